@@ -1,0 +1,1 @@
+# Installation of the library, header, pkg-config file and CMake package.

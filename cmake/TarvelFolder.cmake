@@ -1,0 +1,15 @@
+# tarvel_folder(NAME [SUBDIRS...]): the sources of this folder (and the named
+# subfolders) become the object library tarvel_NAME, part of libtarvel.
+function(tarvel_folder name)
+  set(globs ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(sub ${ARGN})
+    list(APPEND globs ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/*.cpp)
+  endforeach()
+  file(GLOB sources CONFIGURE_DEPENDS ${globs})
+  if(NOT sources)
+    set(sources ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
+  endif()
+  add_library(tarvel_${name} OBJECT ${sources})
+  target_include_directories(tarvel_${name} PUBLIC ${CMAKE_SOURCE_DIR}/include ${CMAKE_SOURCE_DIR})
+  target_link_libraries(tarvel_${name} PRIVATE tarvel_warnings PkgConfig::SQLITE3)
+endfunction()

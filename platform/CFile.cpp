@@ -1,0 +1,71 @@
+#include "platform/CFile.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+bool CFile::Open(const char* fileName, unsigned flags) {
+    Close();
+    if (!fileName) return false;
+    int mode = O_RDONLY;
+    if (flags & modeReadWrite) mode = O_RDWR;
+    else if (flags & modeWrite) mode = O_WRONLY;
+    if (flags & modeCreate) mode |= O_CREAT | O_TRUNC;
+    int fd = ::open(fileName, mode | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    if ((flags & shareDenyWrite) && flock(fd, LOCK_SH | LOCK_NB) != 0) {
+        ::close(fd);
+        return false;
+    }
+    m_fd = fd;
+    m_path = fileName;
+    return true;
+}
+
+void CFile::Close() {
+    if (m_fd >= 0 && !m_borrowed) ::close(m_fd);
+    m_fd = -1;
+    m_borrowed = false;
+    m_path.Empty();
+}
+
+unsigned CFile::Read(void* buffer, unsigned count) {
+    if (m_fd < 0 || count == 0) return 0;
+    for (;;) {
+        ssize_t n = ::read(m_fd, buffer, count);
+        if (n >= 0) return static_cast<unsigned>(n);
+        if (errno != EINTR) return 0;
+    }
+}
+
+bool CFile::Write(const void* buffer, unsigned count) {
+    const char* p = static_cast<const char*>(buffer);
+    while (m_fd >= 0 && count > 0) {
+        ssize_t n = ::write(m_fd, p, count);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        p += n;
+        count -= static_cast<unsigned>(n);
+    }
+    return m_fd >= 0;
+}
+
+int64_t CFile::Seek(int64_t offset, SeekPosition from) {
+    if (m_fd < 0) return -1;
+    int whence = from == begin ? SEEK_SET : from == current ? SEEK_CUR : SEEK_END;
+    return static_cast<int64_t>(::lseek(m_fd, offset, whence));
+}
+
+uint64_t CFile::GetLength() const {
+    struct stat st {};
+    if (m_fd < 0 || fstat(m_fd, &st) != 0) return 0;
+    return static_cast<uint64_t>(st.st_size);
+}

@@ -1,0 +1,73 @@
+#include "store/DateText.h"
+
+#include <ctime>
+
+namespace datetext {
+
+namespace {
+
+// The leading decimal digits of text (after blanks), 0 when there are none.
+long LeadingNumber(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size() && text[i] == ' ') ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+    long value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        if (value < 100000) value = value * 10 + (text[i] - '0');
+    }
+    return negative ? -value : value;
+}
+
+}  // namespace
+
+int64_t LocalSeconds(int year, int month, int day, int hour, int minute, int second) {
+    std::tm t{};
+    t.tm_year = year - 1900;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
+    t.tm_hour = hour;
+    t.tm_min = minute;
+    t.tm_sec = second;
+    t.tm_isdst = -1;
+    return static_cast<int64_t>(std::mktime(&t));
+}
+
+Parse ParseDate(std::string_view text, int64_t* value) {
+    size_t start = text.find_first_not_of(' ');
+    if (start == std::string_view::npos) {
+        *value = -1;
+        return Parse::kOk;
+    }
+    text.remove_prefix(start);
+    size_t first = text.find('/');
+    if (first == std::string_view::npos) return Parse::kUnchanged;
+    size_t second = text.find('/', first + 1);
+    if (second == std::string_view::npos) return Parse::kUnchanged;
+
+    long month = LeadingNumber(text.substr(0, first));
+    long day = LeadingNumber(text.substr(first + 1, second - first - 1));
+    long year = LeadingNumber(text.substr(second + 1));
+    if (year < 40) year += 2000;
+    else if (year >= 71 && year <= 99) year += 1900;
+    if (year < 1971) year = 1971;
+    if (year > 2037) year = 2037;
+    if (month < 1 || month > 12 || day < 1 || day > 31) return Parse::kFailed;
+    int64_t seconds = LocalSeconds(static_cast<int>(year), static_cast<int>(month),
+                                   static_cast<int>(day), 12, 0, 0);
+    if (seconds == -1) return Parse::kFailed;
+    *value = seconds;
+    return Parse::kOk;
+}
+
+std::string FormatDate(int64_t value) {
+    if (value == -1) return std::string(10, ' ');
+    std::time_t t = static_cast<std::time_t>(value);
+    std::tm local{};
+    if (!localtime_r(&t, &local)) return std::string(10, ' ');
+    char text[32];
+    size_t n = std::strftime(text, sizeof text, "%m/%d/%Y", &local);
+    return std::string(text, n);
+}
+
+}  // namespace datetext

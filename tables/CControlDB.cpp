@@ -1,0 +1,122 @@
+#include "tables/CControlDB.h"
+
+#include <array>
+#include <cstring>
+#include <string>
+
+#include "store/FieldLayout.h"
+#include "store/FileSpec.h"
+#include "store/KeyBuffer.h"
+
+using layout::Enc;
+using layout::ImageField;
+using layout::Mem;
+
+namespace {
+
+const ImageField<CControl> kImage[] = {
+    {0, 30, Enc::kTextUpper, Mem<&CControl::m_strKey>},
+    {30, 1, Enc::kByte, Mem<&CControl::m_type>},
+    {31, 1, Enc::kFlagAnyCase, Mem<&CControl::m_bValue>},
+    {32, 4, Enc::kLong, Mem<&CControl::m_nValue>},
+    {40, 8, Enc::kDouble, Mem<&CControl::m_dValue>},
+    {48, 256, Enc::kTextUpper, Mem<&CControl::m_strValue>},
+};
+
+const KeySegment kKeys[] = {{1, 30, 0, recman::kKeyTypeString}};
+
+// Longest value text of an update line.
+constexpr unsigned kMaxValue = 256;
+
+}  // namespace
+
+int CControlDB::Create(const char* path) {
+    return CreateFromSpec(*this, path, {kRecordLength, 1024, 0}, kKeys, 1);
+}
+
+int CControlDB::GetValue(CControl& record, const char* key) {
+    keys::Put(m_key, kKeyLength, key ? key : "");
+    uint8_t image[kRecordLength];
+    int rc = ReadKeyed(recman::kGetEqual, image, kRecordLength, m_key, 0, kRecordLength);
+    if (rc == 0) layout::Decode<CControl>(kImage, image, record);
+    return rc;
+}
+
+int CControlDB::WriteRecord(CControl& record) {
+    keys::Put(m_key, kKeyLength, record.m_strKey.str(), true, '\0');
+    uint8_t image[kRecordLength];
+    int rc = ReadKeyed(recman::kGetEqual, image, kRecordLength, m_key, 0, kRecordLength);
+    if (rc != 0) return rc;
+    layout::Encode<CControl>(kImage, record, image);
+    return WriteImage(false, image, kRecordLength, m_key, 0);
+}
+
+int CControlDB::InsertRecord(CControl& record) {
+    uint8_t image[kRecordLength] = {};
+    layout::Encode<CControl>(kImage, record, image);
+    std::memcpy(m_key, image, kKeyLength);
+    return WriteImage(true, image, kRecordLength, m_key, 0);
+}
+
+int CControlDB::DeleteByKey(const char* key) {
+    keys::Put(m_key, kKeyLength, key ? key : "", true, ' ');
+    uint8_t image[kRecordLength];
+    int rc = ReadKeyed(recman::kGetEqual, image, kRecordLength, m_key, 0, kRecordLength);
+    if (rc == status::kKeyNotFound) return 0;
+    if (rc != 0) return rc;
+    return Delete();
+}
+
+void CControlDB::ProcessUpdateRecord(char firstChar) {
+    char line[kKeyLength + 1];
+    line[0] = firstChar;
+    unsigned got = ReadUpdateChars(line + 1, kKeyLength);
+    if (got < kKeyLength) {
+        FormatError();
+        return;
+    }
+    std::string key(line, kKeyLength);
+    if (line[kKeyLength] == '\n') {
+        int rc = DeleteByKey(key.c_str());
+        if (rc != 0) AddMessageF("Error %d Deleting Control %s", rc, key.c_str());
+        return;
+    }
+
+    char type = line[kKeyLength];
+    std::string value;
+    char c = 0;
+    while (m_offset <= m_lastOffset && ReadUpdateChar(&c)) {
+        if (c == '\n') break;
+        value += c;
+        if (value.size() > kMaxValue) break;
+    }
+    if (c != '\n') {
+        FormatError();
+        return;
+    }
+
+    CControl record;
+    record.m_strKey = CString(key);
+    record.m_type = type;
+    auto signAt = [&](size_t column) { return column < value.size() ? value[column] : ' '; };
+    switch (type) {
+        case 'B': case 'b':
+            record.m_bValue = !value.empty() && (value[0] == 'Y' || value[0] == 'y');
+            break;
+        case 'I': case 'i':
+            record.m_nValue = layout::ParseInteger(value);
+            if (signAt(5) == '-') record.m_nValue = -record.m_nValue;
+            break;
+        case 'F': case 'f':
+            record.m_dValue = layout::ParseNumber(value);
+            if (signAt(10) == '-') record.m_dValue = -record.m_dValue;
+            break;
+        default:
+            record.m_strValue = CString(value);
+            record.m_strValue.TrimRight(' ');
+    }
+
+    int rc = WriteRecord(record);
+    if (rc == status::kKeyNotFound) rc = InsertRecord(record);
+    if (rc != 0) AddMessageF("Error %d Writing to Database", rc);
+}

@@ -321,4 +321,21 @@ void FormatValue(Out, int, std::string& out, char v) { out += v; }
 
 void FormatValue(Out, int, std::string& out, unsigned char v) { out += static_cast<char>(v); }
 
+std::string ValueText(const CString& v) { return v.str(); }
+std::string ValueText(float v) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.6g", static_cast<double>(v));
+    return text;
+}
+std::string ValueText(double v) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.10g", v);
+    return text;
+}
+std::string ValueText(int32_t v) { return std::to_string(v); }
+std::string ValueText(int64_t v) { return std::to_string(v); }
+std::string ValueText(bool v) { return v ? "true" : "false"; }
+std::string ValueText(char v) { return std::string(1, v); }
+std::string ValueText(unsigned char v) { return std::string(1, static_cast<char>(v)); }
+
 }  // namespace layout

@@ -16,7 +16,9 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
+#include <vector>
 
 #include "store/Member.h"
 
@@ -47,8 +49,13 @@ struct ImageField {
     uint16_t width;
     Enc enc;
     MemberRef<T> member = std::monostate{};
+    const char* name = nullptr;  // the member's name, for dumps
     uint8_t count = 1;
 };
+
+// The member reference and its name, for an image field:
+//   {0, 12, Enc::kTextUpper, TARVEL_MEMBER(CItem, m_itemNumber)}
+#define TARVEL_MEMBER(Class, member) ::layout::Mem<&Class::member>, #member
 
 // ---- Update lines -------------------------------------------------------
 
@@ -147,6 +154,16 @@ void PutText(uint8_t* p, int width, std::string_view text, bool upper, char pad 
 // Text of a fixed field: up to width bytes, stopping at a zero byte.
 CString GetText(const uint8_t* p, int width, bool upper);
 
+// Text of a member value for dumps (JSON-safe escaping is the caller's).
+std::string ValueText(const CString& v);
+std::string ValueText(float v);
+std::string ValueText(double v);
+std::string ValueText(int32_t v);
+std::string ValueText(int64_t v);
+std::string ValueText(bool v);
+std::string ValueText(char v);
+std::string ValueText(unsigned char v);
+
 // ---- The walkers ----------------------------------------------------------
 
 template <class T>
@@ -216,6 +233,29 @@ std::string Format(std::span<const ExportField<T>> fields, T& record) {
                         out.append(f.width, ' ');
                     else
                         FormatValue(f.kind, f.width, out, access(record, i));
+                },
+                f.member);
+        }
+    }
+    return out;
+}
+
+// (name, value text) of every named member of record, in layout order; an
+// array member gives name[i].
+template <class T>
+std::vector<std::pair<std::string, std::string>> Describe(std::span<const ImageField<T>> fields,
+                                                          T& record) {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const ImageField<T>& f : fields) {
+        if (!f.name) continue;
+        for (int i = 0; i < f.count; ++i) {
+            std::visit(
+                [&](auto access) {
+                    if constexpr (!std::is_same_v<decltype(access), std::monostate>) {
+                        std::string name = f.name;
+                        if (f.count > 1) name += "[" + std::to_string(i) + "]";
+                        out.emplace_back(name, ValueText(access(record, i)));
+                    }
                 },
                 f.member);
         }

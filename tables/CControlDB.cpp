@@ -10,17 +10,16 @@
 
 using layout::Enc;
 using layout::ImageField;
-using layout::Mem;
 
 namespace {
 
 const ImageField<CControl> kImage[] = {
-    {0, 30, Enc::kTextUpper, Mem<&CControl::m_strKey>},
-    {30, 1, Enc::kByte, Mem<&CControl::m_type>},
-    {31, 1, Enc::kFlagAnyCase, Mem<&CControl::m_bValue>},
-    {32, 4, Enc::kLong, Mem<&CControl::m_nValue>},
-    {40, 8, Enc::kDouble, Mem<&CControl::m_dValue>},
-    {48, 256, Enc::kTextUpper, Mem<&CControl::m_strValue>},
+    {0, 30, Enc::kTextUpper, TARVEL_MEMBER(CControl, m_strKey)},
+    {30, 1, Enc::kByte, TARVEL_MEMBER(CControl, m_type)},
+    {31, 1, Enc::kFlagAnyCase, TARVEL_MEMBER(CControl, m_bValue)},
+    {32, 4, Enc::kLong, TARVEL_MEMBER(CControl, m_nValue)},
+    {40, 8, Enc::kDouble, TARVEL_MEMBER(CControl, m_dValue)},
+    {48, 256, Enc::kTextUpper, TARVEL_MEMBER(CControl, m_strValue)},
 };
 
 const KeySegment kKeys[] = {{1, 30, 0, recman::kKeyTypeString}};
@@ -29,6 +28,12 @@ const KeySegment kKeys[] = {{1, 30, 0, recman::kKeyTypeString}};
 constexpr unsigned kMaxValue = 256;
 
 }  // namespace
+
+const TableInfo& ControlTableInfo() {
+    static const TableInfo info{"CONTROL.DB", MakeTable<CControlDB>,
+                                DescribeImage<CControl, kImage>, CControlDB::kRecordLength};
+    return info;
+}
 
 int CControlDB::Create(const char* path) {
     return CreateFromSpec(*this, path, {kRecordLength, 1024, 0}, kKeys, 1);

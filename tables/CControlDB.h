@@ -11,6 +11,7 @@
 #define TARVEL_TABLES_CCONTROLDB_H
 
 #include "store/CBtrieveDB.h"
+#include "store/TableRegistry.h"
 #include "tarvel/CObject.h"
 #include "tarvel/CString.h"
 
@@ -49,5 +50,8 @@ public:
 protected:
     uint8_t m_key[kKeyLength + 1] = {};
 };
+
+// CONTROL.DB in the table registry.
+const TableInfo& ControlTableInfo();
 
 #endif

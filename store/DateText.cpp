@@ -53,6 +53,11 @@ Parse ParseDate(std::string_view text, int64_t* value) {
     if (year < 1971) year = 1971;
     if (year > 2037) year = 2037;
     if (month < 1 || month > 12 || day < 1 || day > 31) return Parse::kFailed;
+    // A day the month does not have (02/30) is no date, not the one mktime
+    // would roll it over to.
+    static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+    if (day > kDays[month - 1] + (month == 2 && leap ? 1 : 0)) return Parse::kFailed;
     int64_t seconds = LocalSeconds(static_cast<int>(year), static_cast<int>(month),
                                    static_cast<int>(day), 12, 0, 0);
     if (seconds == -1) return Parse::kFailed;

@@ -262,6 +262,72 @@ void ParseValue(Col kind, std::string_view text, char, unsigned char& v) {
     v = static_cast<unsigned char>(kind == Col::kCharUpper ? Upper(c) : c);
 }
 
+// ---- Writing update lines -------------------------------------------------------
+
+namespace {
+
+void Place(std::string& line, size_t column, int width, std::string_view text) {
+    for (int i = 0; i < width; ++i)
+        line[column + static_cast<size_t>(i)] =
+            static_cast<size_t>(i) < text.size() ? text[static_cast<size_t>(i)] : ' ';
+}
+
+void PlaceNumber(std::string& line, size_t column, int width, double v, bool decimals) {
+    char text[400];
+    double magnitude = std::isfinite(v) ? std::fabs(v) : 0.0;
+    int n = decimals ? std::snprintf(text, sizeof text, "%*.2f", width, magnitude)
+                     : std::snprintf(text, sizeof text, "%*lld", width,
+                                     static_cast<long long>(magnitude));
+    // A value too wide for its columns keeps its leading digits.
+    Place(line, column, width, std::string_view(text, static_cast<size_t>(n)));
+    line[column + static_cast<size_t>(width)] = v < 0 ? '-' : ' ';
+}
+
+}  // namespace
+
+void EmitValue(Col kind, std::string& line, size_t column, int width, const CString& v) {
+    if (kind == Col::kDigits) {
+        std::string digits;
+        for (char c : v.str())
+            if (std::isdigit(static_cast<unsigned char>(c))) digits += c;
+        Place(line, column, width, digits);
+        return;
+    }
+    Place(line, column, width, v.str());
+}
+
+void EmitValue(Col kind, std::string& line, size_t column, int width, float v) {
+    EmitValue(kind, line, column, width, static_cast<double>(v));
+}
+
+void EmitValue(Col, std::string& line, size_t column, int width, double v) {
+    PlaceNumber(line, column, width, v, true);
+}
+
+void EmitValue(Col kind, std::string& line, size_t column, int width, int32_t v) {
+    if (kind == Col::kFlag || kind == Col::kFlagAnyCase) {
+        line[column] = v ? 'Y' : 'N';
+        return;
+    }
+    PlaceNumber(line, column, width, v, false);
+}
+
+void EmitValue(Col kind, std::string& line, size_t column, int width, int64_t v) {
+    if (kind == Col::kDate) {
+        Place(line, column, width, datetext::FormatDate(v));
+        return;
+    }
+    PlaceNumber(line, column, width, static_cast<double>(v), false);
+}
+
+void EmitValue(Col, std::string& line, size_t column, int, bool v) { line[column] = v ? 'Y' : 'N'; }
+
+void EmitValue(Col, std::string& line, size_t column, int, char v) { line[column] = v ? v : ' '; }
+
+void EmitValue(Col, std::string& line, size_t column, int, unsigned char v) {
+    line[column] = v ? static_cast<char>(v) : ' ';
+}
+
 // ---- Export lines ---------------------------------------------------------------
 
 namespace {

@@ -56,6 +56,10 @@ struct ImageField {
 // The member reference and its name, for an image field:
 //   {0, 12, Enc::kTextUpper, TARVEL_MEMBER(CItem, m_itemNumber)}
 #define TARVEL_MEMBER(Class, member) ::layout::Mem<&Class::member>, #member
+// One entry of an array member, for a field of count 1:
+//   {164, 4, Enc::kFloat, TARVEL_MEMBER_AT(CItem, m_amount, 5)}
+#define TARVEL_MEMBER_AT(Class, member, index) \
+    ::layout::MemAt<&Class::member, index>, #member "[" #index "]"
 
 // ---- Update lines -------------------------------------------------------
 
@@ -133,6 +137,18 @@ void ParseValue(Col kind, std::string_view text, char sign, int64_t& v);
 void ParseValue(Col kind, std::string_view text, char sign, bool& v);
 void ParseValue(Col kind, std::string_view text, char sign, char& v);
 void ParseValue(Col kind, std::string_view text, char sign, unsigned char& v);
+
+// Writers of update-line columns (the inverse of ParseValue): the value
+// placed in its columns of line (text left-aligned and cut, numbers
+// right-aligned with two decimals for floats, then the sign column).
+void EmitValue(Col kind, std::string& line, size_t column, int width, const CString& v);
+void EmitValue(Col kind, std::string& line, size_t column, int width, float v);
+void EmitValue(Col kind, std::string& line, size_t column, int width, double v);
+void EmitValue(Col kind, std::string& line, size_t column, int width, int32_t v);
+void EmitValue(Col kind, std::string& line, size_t column, int width, int64_t v);
+void EmitValue(Col kind, std::string& line, size_t column, int width, bool v);
+void EmitValue(Col kind, std::string& line, size_t column, int width, char v);
+void EmitValue(Col kind, std::string& line, size_t column, int width, unsigned char v);
 
 void FormatValue(Out kind, int width, std::string& out, const CString& v);
 void FormatValue(Out kind, int width, std::string& out, float v);
@@ -219,6 +235,29 @@ void Parse(std::span<const LineField<T>> fields, std::string_view line, int vers
                 f.member);
         }
     }
+}
+
+// An update line of `length` columns (newline not included) carrying record
+// for the given version: the inverse of Parse, for tools that write update
+// files. Columns no field covers are blanks.
+template <class T>
+std::string Emit(std::span<const LineField<T>> fields, T& record, int version, size_t length) {
+    std::string line(length, ' ');
+    for (const LineField<T>& f : fields) {
+        if (version < f.firstVersion || version > f.lastVersion || f.kind == Col::kSkip) continue;
+        int stride = f.width + (f.kind == Col::kNumber ? 1 : 0);
+        for (int i = 0; i < f.count; ++i) {
+            size_t column = f.column + static_cast<size_t>(i * stride);
+            if (column + static_cast<size_t>(stride) > line.size()) continue;
+            std::visit(
+                [&](auto access) {
+                    if constexpr (!std::is_same_v<decltype(access), std::monostate>)
+                        EmitValue(f.kind, line, column, f.width, access(record, i));
+                },
+                f.member);
+        }
+    }
+    return line;
 }
 
 // The export line of record (without its line end).

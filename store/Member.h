@@ -45,6 +45,17 @@ typename MemberTraits<P>::Type& Access(typename MemberTraits<P>::Class& object, 
 template <auto P>
 inline constexpr auto Mem = &Access<P>;
 
+template <auto P, int First>
+typename MemberTraits<P>::Type& AccessFrom(typename MemberTraits<P>::Class& object, int index) {
+    static_assert(MemberTraits<P>::kArray);
+    return (object.*P)[First + index];
+}
+
+// The reference to array member P from entry First on (a layout whose array
+// entries lie apart): repetition i of the field is entry First + i.
+template <auto P, int First>
+inline constexpr auto MemAt = &AccessFrom<P, First>;
+
 }  // namespace layout
 
 #endif

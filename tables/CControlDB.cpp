@@ -27,6 +27,13 @@ const KeySegment kKeys[] = {{1, 30, 0, recman::kKeyTypeString}};
 // Longest value text of an update line.
 constexpr unsigned kMaxValue = 256;
 
+// Setting names are stored blank-padded to the key's width, as lookups
+// search them, however short the name a writer gives.
+void PadKey(CControl& record) {
+    int missing = CControlDB::kKeyLength - record.m_strKey.GetLength();
+    if (missing > 0) record.m_strKey += CString(' ', missing);
+}
+
 }  // namespace
 
 const TableInfo& ControlTableInfo() {
@@ -48,7 +55,8 @@ int CControlDB::GetValue(CControl& record, const char* key) {
 }
 
 int CControlDB::WriteRecord(CControl& record) {
-    keys::Put(m_key, kKeyLength, record.m_strKey.str(), true, '\0');
+    PadKey(record);
+    keys::Put(m_key, kKeyLength, record.m_strKey.str());
     uint8_t image[kRecordLength];
     int rc = ReadKeyed(recman::kGetEqual, image, kRecordLength, m_key, 0, kRecordLength);
     if (rc != 0) return rc;
@@ -57,6 +65,7 @@ int CControlDB::WriteRecord(CControl& record) {
 }
 
 int CControlDB::InsertRecord(CControl& record) {
+    PadKey(record);
     uint8_t image[kRecordLength] = {};
     layout::Encode<CControl>(kImage, record, image);
     std::memcpy(m_key, image, kKeyLength);

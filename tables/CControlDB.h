@@ -40,6 +40,8 @@ public:
     // record; 4 no such setting; 3 table not open; 22 wrong record length.
     // record is left as it was on every nonzero status.
     int GetValue(CControl& record, const char* key);
+    // Both writers upper-case record.m_strKey and record.m_strValue in place
+    // and blank-pad the key to 30 characters, as GetValue searches it.
     // Changes the existing record of record.m_strKey: 4 when it is not there.
     int WriteRecord(CControl& record);
     // Inserts record: 5 when its key exists.

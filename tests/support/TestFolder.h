@@ -4,7 +4,13 @@
 #ifndef TARVEL_TESTS_SUPPORT_TESTFOLDER_H
 #define TARVEL_TESTS_SUPPORT_TESTFOLDER_H
 
+#include <ostream>
 #include <string>
+
+#include "tarvel/CString.h"
+
+// GoogleTest prints CString values as their text.
+inline void PrintTo(const CString& text, std::ostream* out) { *out << '"' << text.c_str() << '"'; }
 
 namespace tarvel_test {
 

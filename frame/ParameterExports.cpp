@@ -1,0 +1,71 @@
+// The parameter exports: the reload, and the eleven flag getters, each
+// handing the host one value of the parameter store.
+#include "frame/CPriceDLL.h"
+#include "frame/ExportFrame.h"
+#include "frame/SystemParameters.h"
+#include "tarvel/tarvel.h"
+
+using frame::RunFlagExport;
+
+namespace {
+
+unsigned char Byte(bool flag) { return flag ? 1 : 0; }
+
+}  // namespace
+
+extern "C" {
+
+TARVEL_API void ReloadSystemParameters(void) {
+    frame::RunExport(
+        [] {
+            if (auto* library = dynamic_cast<CPriceDLL*>(AfxGetApp()))
+                library->LoadSystemParameters();
+        },
+        [] {});
+}
+
+TARVEL_API int CostLevel(void) {
+    return RunFlagExport([] { return g_costLevel; });
+}
+
+TARVEL_API unsigned char AllowContractEdit(void) {
+    return RunFlagExport([] { return Byte(g_bAllowContractEdit); });
+}
+
+TARVEL_API unsigned char NoSpecialOrderItems(void) {
+    return RunFlagExport([] { return Byte(g_bNoSpecialOrderItems); });
+}
+
+TARVEL_API char MarginBaseCost(void) {
+    return RunFlagExport([] { return g_marginBase; });
+}
+
+TARVEL_API unsigned char EnableInventory(void) {
+    return RunFlagExport([] { return Byte(g_bEnableInventory); });
+}
+
+TARVEL_API unsigned char EnableQuote(void) {
+    return RunFlagExport([] { return Byte(g_bEnableQuote); });
+}
+
+TARVEL_API unsigned char EnableMenuCosting(void) {
+    return RunFlagExport([] { return Byte(g_bMenuCosting); });
+}
+
+TARVEL_API unsigned char EditQuote(void) {
+    return RunFlagExport([] { return Byte(g_bEditQuote); });
+}
+
+TARVEL_API unsigned char UseTaxClass(void) {
+    return RunFlagExport([] { return Byte(g_bUseTaxClass); });
+}
+
+TARVEL_API unsigned char SubtractAllowance(void) {
+    return RunFlagExport([] { return Byte(g_bSubtractAllowance); });
+}
+
+TARVEL_API unsigned char DisplayDealCost(void) {
+    return RunFlagExport([] { return Byte(g_bDisplayDealCost); });
+}
+
+}  // extern "C"

@@ -1,0 +1,77 @@
+// The pricing and dialog exports: each runs its entry point inside the export
+// frame and answers a caught exception as the host expects (ExportFailures.h).
+#include "dialogs/DialogEntryPoints.h"
+#include "frame/ExportFailures.h"
+#include "frame/ExportFrame.h"
+#include "pricing/PricingEntryPoints.h"
+#include "tarvel/tarvel.h"
+
+using frame::RunExport;
+namespace failure = frame::failure;
+
+namespace {
+int Failed() { return failure::kStatus; }
+}  // namespace
+
+extern "C" {
+
+TARVEL_API int DefaultPrice(DefaultPriceData* request) {
+    return RunExport([&] { return pricing::DefaultPrice(request); }, Failed);
+}
+
+TARVEL_API int MatrixPrice(MatrixPriceData* request, DeviatedCostData* devCost) {
+    return RunExport([&] { return pricing::MatrixPrice(request, devCost); },
+                     [&] { return failure::MatrixPrice(request); });
+}
+
+TARVEL_API int ContractPrice(ContractPriceData* request, DeviatedCostData* devCost) {
+    return RunExport([&] { return pricing::ContractPrice(request, devCost); }, Failed);
+}
+
+TARVEL_API int CalcSpecialPrice(SpecialPriceData* request) {
+    return RunExport([&] { return pricing::CalcSpecialPrice(request); },
+                     [&] { return failure::CalcSpecialPrice(request); });
+}
+
+TARVEL_API int WhsMarkupPrice(WhsMarkupPriceData* request, DeviatedCostData* devCost) {
+    return RunExport([&] { return pricing::WhsMarkupPrice(request, devCost); }, Failed);
+}
+
+TARVEL_API int QuotePrice(QuotePriceData* request) {
+    return RunExport([&] { return pricing::QuotePrice(request); }, Failed);
+}
+
+TARVEL_API int Round(CItemUnit* itemUnit, double* price) {
+    return RunExport([&] { return pricing::Round(itemUnit, price); }, Failed);
+}
+
+TARVEL_API int GetDeviatedCostData(DeviatedCostData* request) {
+    return RunExport([&] { return pricing::GetDeviatedCostData(request); },
+                     [&] { return failure::GetDeviatedCostData(request); });
+}
+
+TARVEL_API int GetAllowanceData(AllowanceData* request) {
+    return RunExport([&] { return pricing::GetAllowanceData(request); },
+                     [&] { return failure::GetAllowanceData(request); });
+}
+
+TARVEL_API unsigned char ValidatePrice(HWND parent, float* price, float costS, float costO,
+                                       float costI, int method, unsigned char marginBase,
+                                       float minMargin, float minPrice) {
+    return RunExport(
+        [&] {
+            return pricing::ValidatePrice(parent, price, costS, costO, costI, method, marginBase,
+                                          minMargin, minPrice);
+        },
+        [] { return failure::kRejected; });
+}
+
+TARVEL_API int ChangePrice(ChangePriceData* request, HWND parent) {
+    return RunExport([&] { return dialogs::ChangePrice(request, parent); }, Failed);
+}
+
+TARVEL_API int DisplayCalculator(double* value, HWND parent) {
+    return RunExport([&] { return dialogs::DisplayCalculator(value, parent); }, Failed);
+}
+
+}  // extern "C"

@@ -1,0 +1,115 @@
+// The storage seam of the record manager. The engine (cursors, positioning,
+// key checks, transactions across files) works only through these two
+// interfaces; a back end stores records with their encoded keys and answers
+// ordered seeks on them. Every back end gives the same statuses:
+//   kKeyNotFound     no record satisfies the seek or the position
+//   kDuplicateKey    a write would repeat a unique key's value
+//   kFileLocked      the file is busy in another connection (never waited for)
+//   kNotRecordManagerFile, kFileNotFound, kAccessDenied, kDiskFull, kIoError
+#ifndef TARVEL_PLATFORM_RECMAN_BACKEND_H
+#define TARVEL_PLATFORM_RECMAN_BACKEND_H
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/recman/FileLayout.h"
+
+namespace recman {
+
+// A record's place: its physical position (assigned on insert, never
+// reused) and, on one key path, its encoded key and its sequence number
+// within the duplicates of that key value (0 for a unique key).
+struct Row {
+    int64_t pos = 0;
+    Bytes data;
+    Bytes key;
+    int64_t seq = 0;
+};
+
+enum class Seek {
+    kEqual,           // first record whose key equals the value
+    kGreater,         // first record with a greater key
+    kGreaterOrEqual,  // first record with a key not less than the value
+    kLess,            // last record with a smaller key
+    kLessOrEqual,     // last record with a key not greater than the value
+    kFirst,
+    kLast,
+    kAfter,   // the record following (key, seq) in key order
+    kBefore,  // the record preceding (key, seq) in key order
+};
+
+enum class Step { kFirst, kLast, kNext, kPrevious };
+
+// What a file is, apart from its name: two files are the same file when
+// their ids are equal (for files on disk: device and inode). A file that is
+// deleted or replaced at its path gets a different id.
+struct FileId {
+    uint64_t a = 0;
+    uint64_t b = 0;
+    bool operator==(const FileId&) const = default;
+};
+
+// One open data file: one connection to it, shared by every position block
+// of the process that has the file open.
+class BackendFile {
+public:
+    virtual ~BackendFile() = default;
+
+    virtual const FileLayout& Layout() const = 0;
+    // The id of the file this connection has open (taken when it opened).
+    virtual FileId Id() const = 0;
+
+    // Reads. path is a key number of the layout; out receives the record,
+    // its position and its place on path.
+    virtual Status Find(int path, Seek how, const Bytes& key, int64_t seq, Row* out) = 0;
+    // The record at a physical position, with its place on path (or none
+    // when path is -1).
+    virtual Status ReadAt(int64_t pos, int path, Row* out) = 0;
+    // Physical order: kNext/kPrevious from the position pos (which need not
+    // hold a record any more).
+    virtual Status StepTo(Step how, int64_t pos, Row* out) = 0;
+    virtual Status Count(uint64_t* count) = 0;
+
+    // Writes. keys holds the encoded value of every key of the layout.
+    // A record is appended to the end of each duplicate group it joins; an
+    // update keeps its place in a group whose value it does not change.
+    // seqs receives the record's sequence number on every key.
+    virtual Status Insert(const Bytes& data, const std::vector<Bytes>& keys, int64_t* pos,
+                          std::vector<int64_t>* seqs) = 0;
+    virtual Status Update(int64_t pos, const Bytes& data, const std::vector<Bytes>& keys,
+                          std::vector<int64_t>* seqs) = 0;
+    // kKeyNotFound when no record is at pos.
+    virtual Status Delete(int64_t pos) = 0;
+
+    // A write transaction on this file: Begin takes the file's write lock
+    // at once (kFileLocked when another connection holds it).
+    virtual Status Begin() = 0;
+    virtual Status Commit() = 0;
+    virtual Status Rollback() = 0;
+    virtual bool InTransaction() const = 0;
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    // The id of the file now at path: kFileNotFound when there is none.
+    virtual Status Identify(const std::string& path, FileId* id) = 0;
+
+    // Opens an existing data file. kFileNotFound when there is none,
+    // kNotRecordManagerFile when it is not a data file of this engine.
+    virtual Status Open(const std::string& path, std::unique_ptr<BackendFile>* out) = 0;
+
+    // Creates an empty data file at path, replacing whatever is there; the
+    // new file appears at path complete or not at all.
+    virtual Status Create(const std::string& path, const FileLayout& layout) = 0;
+};
+
+// The SQLite back end.
+std::unique_ptr<Backend> MakeSqliteBackend();
+
+}  // namespace recman
+
+#endif  // TARVEL_PLATFORM_RECMAN_BACKEND_H

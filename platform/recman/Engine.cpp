@@ -1,0 +1,685 @@
+#include "platform/recman/Engine.h"
+
+#include <pthread.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/recman/Backend.h"
+#include "platform/recman/FileLayout.h"
+#include "platform/recman/RecordManager.h"
+
+namespace recman {
+
+namespace {
+
+// What a position block holds: the id of its cursor and a check value, so
+// that a block that was never opened (zeroed or garbage) or has been
+// closed matches no cursor.
+constexpr size_t kIdOffset = 0;
+constexpr size_t kCheckOffset = 8;
+
+constexpr uint16_t kVersionMajor = 1;
+constexpr uint16_t kVersionMinor = 0;
+
+uint64_t Mix(uint64_t x) {
+    x += 0x9e3779b97f4a7c15ULL;
+    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
+    return x ^ (x >> 31);
+}
+
+void PutU16(uint8_t* p, uint16_t v) {
+    p[0] = static_cast<uint8_t>(v);
+    p[1] = static_cast<uint8_t>(v >> 8);
+}
+
+void PutU32(uint8_t* p, uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+uint32_t GetU32(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+
+struct Request {
+    uint16_t op;
+    uint8_t* block;
+    uint8_t* data;
+    uint32_t* length;
+    uint8_t* key;
+    uint8_t keyLength;
+    int8_t keyNumber;
+
+    // The usable size of the data buffer (or the length of a record to write).
+    uint32_t dataLength() const { return (data != nullptr && length != nullptr) ? *length : 0; }
+    void setDataLength(uint32_t n) const {
+        if (length != nullptr) *length = n;
+    }
+    size_t keyRoom() const { return key != nullptr ? keyLength : 0; }
+};
+
+// An open position block.
+struct Cursor {
+    uint64_t check = 0;
+    std::shared_ptr<BackendFile> file;
+    bool readOnly = false;
+    bool hasRecord = false;    // a current record: update, delete, get position
+    bool hasPhysical = false;  // pos is a place to step next/previous from
+    int path = -1;             // key path of the logical position; -1: none
+    Bytes key;                 // logical position on path: encoded key, seq
+    int64_t seq = 0;
+    int64_t pos = 0;
+
+    void Forget() {
+        hasRecord = hasPhysical = false;
+        path = -1;
+    }
+};
+
+class Engine {
+public:
+    Engine() : m_backend(MakeSqliteBackend()) {
+        const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+        m_secret = Mix(static_cast<uint64_t>(now) ^ reinterpret_cast<uintptr_t>(this) ^
+                       static_cast<uint64_t>(::getpid()));
+        pthread_atfork(&Engine::BeforeFork, &Engine::AfterForkParent, &Engine::AfterForkChild);
+    }
+
+    static Engine& Instance();
+
+    int Call(const Request& r) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_forked) AbandonInheritedState();
+        return Dispatch(r);
+    }
+
+    // Ends the process's work: what stop does, and what runs at exit.
+    void Shutdown() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_forked) {
+            AbandonInheritedState();
+        } else {
+            CloseEverything();
+        }
+    }
+
+    EngineCounters Counters() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_forked) AbandonInheritedState();
+        return {m_cursors.size(), m_pool.size(), m_filesOpened};
+    }
+
+private:
+    struct Pooled {
+        std::shared_ptr<BackendFile> file;
+        std::string path;  // absolute, to tell whether it is still the file at its path
+    };
+
+    int Dispatch(const Request& r) {
+        switch (r.op) {
+            case kOpen:
+                return Open(r);
+            case kClose:
+                return Close(r);
+            case kInsert:
+                return WithCursor(r, &Engine::Insert);
+            case kUpdate:
+                return WithCursor(r, &Engine::Update);
+            case kDelete:
+                return WithCursor(r, &Engine::Delete);
+            case kGetEqual:
+            case kGetGreater:
+            case kGetGreaterOrEqual:
+            case kGetLessThan:
+            case kGetLessOrEqual:
+            case kGetFirst:
+            case kGetLast:
+                return WithCursor(r, &Engine::GetByKey);
+            case kGetNext:
+            case kGetPrevious:
+                return WithCursor(r, &Engine::GetNextOrPrevious);
+            case kCreate:
+                return Create(r);
+            case kStat:
+                return WithCursor(r, &Engine::Stat);
+            case kBeginTransaction:
+                if (m_inTransaction) return kTransactionActive;
+                m_inTransaction = true;
+                return kSuccess;
+            case kEndTransaction:
+                return EndTransaction(true);
+            case kAbortTransaction:
+                return EndTransaction(false);
+            case kGetPosition:
+                return WithCursor(r, &Engine::GetPosition);
+            case kGetDirect:
+                return WithCursor(r, &Engine::GetDirect);
+            case kStepFirst:
+            case kStepLast:
+            case kStepNext:
+            case kStepPrevious:
+                return WithCursor(r, &Engine::StepOp);
+            case kStop:
+            case kReset:
+                CloseEverything();
+                return kSuccess;
+            case kVersion:
+                return Version(r);
+            default:
+                return kInvalidOperation;
+        }
+    }
+
+    // --- position blocks ----------------------------------------------------------
+
+    Cursor* Lookup(const uint8_t* block) {
+        if (block == nullptr) return nullptr;
+        uint64_t id = 0;
+        uint64_t check = 0;
+        std::memcpy(&id, block + kIdOffset, sizeof id);
+        std::memcpy(&check, block + kCheckOffset, sizeof check);
+        auto it = m_cursors.find(id);
+        if (it == m_cursors.end() || it->second.check != check) return nullptr;
+        return &it->second;
+    }
+
+    void Forget(uint8_t* block) {
+        uint64_t id = 0;
+        std::memcpy(&id, block + kIdOffset, sizeof id);
+        m_cursors.erase(id);
+        std::memset(block + kIdOffset, 0, 16);
+    }
+
+    using CursorOp = int (Engine::*)(const Request&, Cursor&);
+
+    int WithCursor(const Request& r, CursorOp op) {
+        Cursor* c = Lookup(r.block);
+        if (c == nullptr) return kFileNotOpen;
+        return (this->*op)(r, *c);
+    }
+
+    // A key number of the file, or -1.
+    static int KeyPath(const Cursor& c, int8_t keyNumber) {
+        if (keyNumber < 0 || static_cast<size_t>(keyNumber) >= c.file->Layout().keys.size()) {
+            return -1;
+        }
+        return keyNumber;
+    }
+
+    // The path name in the key buffer: zero-terminated within keyLength.
+    static Status ReadPath(const Request& r, std::string* path) {
+        if (r.key == nullptr) return kInvalidFileName;
+        const void* end = std::memchr(r.key, 0, r.keyLength);
+        if (end == nullptr || end == r.key) return kInvalidFileName;
+        path->assign(reinterpret_cast<const char*>(r.key),
+                     static_cast<const uint8_t*>(end) - r.key);
+        return kSuccess;
+    }
+
+    // --- open, close, create --------------------------------------------------------
+
+    int Open(const Request& r) {
+        if (r.block == nullptr) return kFileNotOpen;
+        bool readOnly = false;
+        switch (r.keyNumber) {
+            case 0:   // normal
+            case -1:  // accelerated: the same here
+                break;
+            case -2:
+                readOnly = true;
+                break;
+            default:
+                return kInvalidOperation;
+        }
+        std::string path;
+        if (Status st = ReadPath(r, &path); st != kSuccess) return st;
+
+        std::shared_ptr<BackendFile> file;
+        if (Status st = OpenFile(path, &file); st != kSuccess) return st;
+
+        if (Lookup(r.block) != nullptr) Forget(r.block);
+        const uint64_t id = ++m_lastId;
+        Cursor& c = m_cursors[id];
+        c.check = Mix(id ^ m_secret);
+        c.file = std::move(file);
+        c.readOnly = readOnly;
+        std::memset(r.block, 0, kPositionBlockSize);
+        std::memcpy(r.block + kIdOffset, &id, sizeof id);
+        std::memcpy(r.block + kCheckOffset, &c.check, sizeof c.check);
+        return kSuccess;
+    }
+
+    // The pooled connection to the file now at path, or a new one. A pooled
+    // connection serves only while the path still names the file it has
+    // open: a file deleted or replaced since is opened afresh.
+    Status OpenFile(const std::string& path, std::shared_ptr<BackendFile>* out) {
+        FileId id;
+        if (Status st = m_backend->Identify(path, &id); st != kSuccess) return st;
+        for (const Pooled& p : m_pool) {
+            if (p.file->Id() == id) {
+                *out = p.file;
+                return kSuccess;
+            }
+        }
+        std::unique_ptr<BackendFile> opened;
+        if (Status st = m_backend->Open(path, &opened); st != kSuccess) return st;
+        ++m_filesOpened;
+        PruneStaleFiles();
+        std::string absolute = path;
+        if (path[0] != '/') {
+            char cwd[4096];
+            if (::getcwd(cwd, sizeof cwd) != nullptr) absolute = std::string(cwd) + "/" + path;
+        }
+        m_pool.push_back({std::shared_ptr<BackendFile>(std::move(opened)), std::move(absolute)});
+        *out = m_pool.back().file;
+        return kSuccess;
+    }
+
+    // Closes pooled connections that no position block uses and whose file
+    // is no longer at its path.
+    void PruneStaleFiles() {
+        std::erase_if(m_pool, [&](const Pooled& p) {
+            if (p.file.use_count() > 1) return false;
+            FileId now;
+            return m_backend->Identify(p.path, &now) != kSuccess || !(now == p.file->Id());
+        });
+    }
+
+    int Close(const Request& r) {
+        if (Lookup(r.block) == nullptr) return kFileNotOpen;
+        Forget(r.block);
+        return kSuccess;
+    }
+
+    int Create(const Request& r) {
+        std::string path;
+        if (Status st = ReadPath(r, &path); st != kSuccess) return st;
+        FileLayout layout;
+        if (Status st = ParseFileSpec(r.data, r.dataLength(), &layout); st != kSuccess) return st;
+        if (r.keyNumber == -1) {
+            FileId id;
+            if (m_backend->Identify(path, &id) == kSuccess) return kFileExists;
+        }
+        return m_backend->Create(path, layout);
+    }
+
+    // --- reads ------------------------------------------------------------------------
+
+    // Copies a record to the caller and makes it current on path (-1: a
+    // physical read, which leaves no key path). A buffer shorter than the
+    // record receives its first bytes and status 22; the record is current
+    // all the same.
+    int Deliver(const Request& r, Cursor& c, const Row& row, int path) {
+        const FileLayout& layout = c.file->Layout();
+        if (row.data.size() < layout.recordLength) return kIoError;
+        c.hasRecord = c.hasPhysical = true;
+        c.pos = row.pos;
+        c.path = path;
+        if (path >= 0) {
+            c.key = row.key;
+            c.seq = row.seq;
+            const Key& key = layout.keys[static_cast<size_t>(path)];
+            if (r.key != nullptr) {
+                const Bytes value =
+                    ExtractKey(key, reinterpret_cast<const uint8_t*>(row.data.data()));
+                std::memcpy(r.key, value.data(), value.size());
+            }
+        }
+        const uint32_t room = r.dataLength();
+        if (room < row.data.size()) {
+            if (room > 0) std::memcpy(r.data, row.data.data(), room);
+            return kDataBufferTooShort;
+        }
+        std::memcpy(r.data, row.data.data(), row.data.size());
+        r.setDataLength(static_cast<uint32_t>(row.data.size()));
+        return kSuccess;
+    }
+
+    int GetByKey(const Request& r, Cursor& c) {
+        const int path = KeyPath(c, r.keyNumber);
+        if (path < 0) return kInvalidKeyNumber;
+        const Key& key = c.file->Layout().keys[static_cast<size_t>(path)];
+        Seek how = Seek::kFirst;
+        switch (r.op) {
+            case kGetEqual:
+                how = Seek::kEqual;
+                break;
+            case kGetGreater:
+                how = Seek::kGreater;
+                break;
+            case kGetGreaterOrEqual:
+                how = Seek::kGreaterOrEqual;
+                break;
+            case kGetLessThan:
+                how = Seek::kLess;
+                break;
+            case kGetLessOrEqual:
+                how = Seek::kLessOrEqual;
+                break;
+            case kGetLast:
+                how = Seek::kLast;
+                break;
+            default:
+                break;
+        }
+        const bool byValue = how != Seek::kFirst && how != Seek::kLast;
+        if ((byValue && r.key == nullptr) || r.keyRoom() < (r.key ? key.length : 0)) {
+            return kKeyBufferTooShort;
+        }
+        const Bytes value = byValue ? EncodeKey(key, r.key) : Bytes();
+        const Status st = c.file->Find(path, how, value, 0, &m_row);
+        if (st == kKeyNotFound) {
+            c.Forget();
+            return byValue ? kKeyNotFound : kEndOfFile;
+        }
+        if (st != kSuccess) return st;
+        return Deliver(r, c, m_row, path);
+    }
+
+    // Next or previous on the key path of the current position. After the
+    // current record was deleted this continues from where it was; after it
+    // was updated, from its new place.
+    int GetNextOrPrevious(const Request& r, Cursor& c) {
+        const int path = KeyPath(c, r.keyNumber);
+        if (path < 0) return kInvalidKeyNumber;
+        if (c.path < 0) return kInvalidPositioning;
+        if (path != c.path) return kDifferentKeyNumber;
+        const Key& key = c.file->Layout().keys[static_cast<size_t>(path)];
+        if (r.keyRoom() < (r.key ? key.length : 0)) return kKeyBufferTooShort;
+        const Seek how = r.op == kGetNext ? Seek::kAfter : Seek::kBefore;
+        const Status st = c.file->Find(path, how, c.key, c.seq, &m_row);
+        if (st == kKeyNotFound) return kEndOfFile;
+        if (st != kSuccess) return st;
+        return Deliver(r, c, m_row, path);
+    }
+
+    int StepOp(const Request& r, Cursor& c) {
+        Step how = Step::kFirst;
+        switch (r.op) {
+            case kStepLast:
+                how = Step::kLast;
+                break;
+            case kStepNext:
+                how = Step::kNext;
+                break;
+            case kStepPrevious:
+                how = Step::kPrevious;
+                break;
+            default:
+                break;
+        }
+        const bool fromCurrent = how == Step::kNext || how == Step::kPrevious;
+        if (fromCurrent && !c.hasPhysical) return kInvalidPositioning;
+        const Status st = c.file->StepTo(how, c.pos, &m_row);
+        if (st == kKeyNotFound) {
+            if (!fromCurrent) c.Forget();
+            return kEndOfFile;
+        }
+        if (st != kSuccess) return st;
+        return Deliver(r, c, m_row, -1);
+    }
+
+    int GetDirect(const Request& r, Cursor& c) {
+        const int path = KeyPath(c, r.keyNumber);
+        if (path < 0) return kInvalidKeyNumber;
+        if (r.dataLength() < 4) return kDataBufferTooShort;
+        const Key& key = c.file->Layout().keys[static_cast<size_t>(path)];
+        if (r.keyRoom() < (r.key ? key.length : 0)) return kKeyBufferTooShort;
+        const Status st = c.file->ReadAt(GetU32(r.data), path, &m_row);
+        if (st == kKeyNotFound) return kInvalidRecordAddress;
+        if (st != kSuccess) return st;
+        return Deliver(r, c, m_row, path);
+    }
+
+    int GetPosition(const Request& r, Cursor& c) {
+        if (!c.hasRecord) return kInvalidPositioning;
+        if (r.dataLength() < 4) return kDataBufferTooShort;
+        PutU32(r.data, static_cast<uint32_t>(c.pos));
+        r.setDataLength(4);
+        return kSuccess;
+    }
+
+    // The file spec followed by the key specs as created, with the record
+    // count (32-bit) at bytes 6-9 of the file spec.
+    int Stat(const Request& r, Cursor& c) {
+        const Bytes& spec = c.file->Layout().spec;
+        uint64_t count = 0;
+        if (Status st = c.file->Count(&count); st != kSuccess) return st;
+        if (r.dataLength() < spec.size()) return kDataBufferTooShort;
+        std::memcpy(r.data, spec.data(), spec.size());
+        PutU32(r.data + 6, count > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(count));
+        r.setDataLength(static_cast<uint32_t>(spec.size()));
+        return kSuccess;
+    }
+
+    int Version(const Request& r) {
+        if (r.dataLength() < 5) return kDataBufferTooShort;
+        PutU16(r.data, kVersionMajor);
+        PutU16(r.data + 2, kVersionMinor);
+        r.data[4] = 'N';
+        r.setDataLength(5);
+        return kSuccess;
+    }
+
+    // --- writes -----------------------------------------------------------------------
+
+    // The length check of a record to write: exactly the record length, or
+    // at least it for variable-length files.
+    static bool RightLength(const FileLayout& layout, uint32_t length) {
+        return layout.variableLength() ? length >= layout.recordLength
+                                       : length == layout.recordLength;
+    }
+
+    static std::vector<Bytes> EncodeAll(const FileLayout& layout, const uint8_t* record) {
+        std::vector<Bytes> keys;
+        keys.reserve(layout.keys.size());
+        for (const Key& key : layout.keys) keys.push_back(EncodeRecordKey(key, record));
+        return keys;
+    }
+
+    // Within the process transaction a file joins it at its first write.
+    Status JoinTransaction(const std::shared_ptr<BackendFile>& file) {
+        if (!m_inTransaction || file->InTransaction()) return kSuccess;
+        if (Status st = file->Begin(); st != kSuccess) return st;
+        m_transactionFiles.push_back(file);
+        return kSuccess;
+    }
+
+    // A busy file refuses a record write with "record locked".
+    static int WriteStatus(Status st) { return st == kFileLocked ? kRecordLocked : st; }
+
+    int Insert(const Request& r, Cursor& c) {
+        if (c.readOnly) return kAccessDenied;
+        const FileLayout& layout = c.file->Layout();
+        const int path = KeyPath(c, r.keyNumber);
+        if (path < 0) return kInvalidKeyNumber;
+        const uint32_t length = r.dataLength();
+        if (!RightLength(layout, length)) return kDataBufferTooShort;
+        const Key& key = layout.keys[static_cast<size_t>(path)];
+        if (r.keyRoom() < (r.key ? key.length : 0)) return kKeyBufferTooShort;
+
+        const Bytes data(reinterpret_cast<const char*>(r.data), length);
+        const std::vector<Bytes> keys = EncodeAll(layout, r.data);
+        if (Status st = JoinTransaction(c.file); st != kSuccess) return WriteStatus(st);
+        int64_t pos = 0;
+        if (Status st = c.file->Insert(data, keys, &pos, &m_seqs); st != kSuccess) {
+            return WriteStatus(st);
+        }
+        c.hasRecord = c.hasPhysical = true;
+        c.pos = pos;
+        c.path = path;
+        c.key = keys[static_cast<size_t>(path)];
+        c.seq = m_seqs[static_cast<size_t>(path)];
+        if (r.key != nullptr) {
+            const Bytes value = ExtractKey(key, r.data);
+            std::memcpy(r.key, value.data(), value.size());
+        }
+        return kSuccess;
+    }
+
+    int Update(const Request& r, Cursor& c) {
+        if (c.readOnly) return kAccessDenied;
+        if (!c.hasRecord) return kInvalidPositioning;
+        const FileLayout& layout = c.file->Layout();
+        const uint32_t length = r.dataLength();
+        if (!RightLength(layout, length)) return kDataBufferTooShort;
+
+        const Bytes data(reinterpret_cast<const char*>(r.data), length);
+        const std::vector<Bytes> keys = EncodeAll(layout, r.data);
+        const bool own = !m_inTransaction;
+        Status st = own ? c.file->Begin() : JoinTransaction(c.file);
+        if (st != kSuccess) return WriteStatus(st);
+        st = UpdateLocked(c, data, keys);
+        if (own) {
+            if (st == kSuccess) st = c.file->Commit();
+            if (st != kSuccess) c.file->Rollback();
+        }
+        if (st != kSuccess) return WriteStatus(st);
+        if (c.path >= 0) {
+            c.key = keys[static_cast<size_t>(c.path)];
+            c.seq = m_seqs[static_cast<size_t>(c.path)];
+        }
+        return kSuccess;
+    }
+
+    Status UpdateLocked(Cursor& c, const Bytes& data, const std::vector<Bytes>& keys) {
+        const FileLayout& layout = c.file->Layout();
+        Status st = c.file->ReadAt(c.pos, -1, &m_row);
+        if (st == kKeyNotFound) return kInvalidPositioning;  // gone meanwhile
+        if (st != kSuccess) return st;
+        if (m_row.data.size() < layout.recordLength) return kIoError;
+        const auto* old = reinterpret_cast<const uint8_t*>(m_row.data.data());
+        for (size_t n = 0; n < layout.keys.size(); ++n) {
+            if (!layout.keys[n].modifiable && EncodeRecordKey(layout.keys[n], old) != keys[n]) {
+                return kKeyNotModifiable;
+            }
+        }
+        st = c.file->Update(c.pos, data, keys, &m_seqs);
+        return st == kKeyNotFound ? kInvalidPositioning : st;
+    }
+
+    // Deleting leaves no current record but keeps the place it had, for get
+    // next/previous and step next/previous.
+    int Delete(const Request& r, Cursor& c) {
+        if (c.readOnly) return kAccessDenied;
+        if (!c.hasRecord) return kInvalidPositioning;
+        if (Status st = JoinTransaction(c.file); st != kSuccess) return WriteStatus(st);
+        const Status st = c.file->Delete(c.pos);
+        if (st == kKeyNotFound) return kInvalidPositioning;
+        if (st != kSuccess) return WriteStatus(st);
+        c.hasRecord = false;
+        return kSuccess;
+    }
+
+    // --- transactions and the end of work ------------------------------------------------
+
+    int EndTransaction(bool commit) {
+        if (!m_inTransaction) return kTransactionError;
+        Status result = kSuccess;
+        for (const auto& file : m_transactionFiles) {
+            if (commit && result == kSuccess) {
+                if (!file->InTransaction()) {
+                    result = kIoError;  // the store rolled it back on an error
+                } else {
+                    result = file->Commit();
+                }
+            }
+            if (file->InTransaction()) file->Rollback();
+        }
+        if (!commit || result != kSuccess) {
+            // A rolled-back insert's position may be given out again: no
+            // block may keep a record of these files as its current one.
+            for (auto& [id, cursor] : m_cursors) {
+                for (const auto& file : m_transactionFiles) {
+                    if (cursor.file == file) cursor.hasRecord = false;
+                }
+            }
+        }
+        m_transactionFiles.clear();
+        m_inTransaction = false;
+        return result;
+    }
+
+    void CloseEverything() {
+        if (m_inTransaction) EndTransaction(false);
+        m_cursors.clear();
+        m_pool.clear();
+    }
+
+    // In a child process after fork the connections of the parent must be
+    // neither used nor closed (closing would touch the parent's locks and
+    // journals): they are set aside for good, and every position block of
+    // the parent is not open here.
+    void AbandonInheritedState() {
+        static auto* const inherited = new std::vector<std::shared_ptr<BackendFile>>();
+        for (auto& [id, cursor] : m_cursors) inherited->push_back(std::move(cursor.file));
+        for (Pooled& p : m_pool) inherited->push_back(std::move(p.file));
+        for (auto& file : m_transactionFiles) inherited->push_back(std::move(file));
+        m_cursors.clear();
+        m_pool.clear();
+        m_transactionFiles.clear();
+        m_inTransaction = false;
+        m_forked = false;
+    }
+
+    static void BeforeFork() { Instance().m_mutex.lock(); }
+    static void AfterForkParent() { Instance().m_mutex.unlock(); }
+    static void AfterForkChild() {
+        Engine& e = Instance();
+        e.m_forked = true;
+        e.m_mutex.unlock();
+    }
+
+    std::mutex m_mutex;
+    std::unique_ptr<Backend> m_backend;
+    std::unordered_map<uint64_t, Cursor> m_cursors;
+    std::vector<Pooled> m_pool;
+    bool m_inTransaction = false;
+    std::vector<std::shared_ptr<BackendFile>> m_transactionFiles;
+    bool m_forked = false;
+    uint64_t m_lastId = 0;
+    uint64_t m_secret = 0;
+    uint64_t m_filesOpened = 0;
+    Row m_row;  // reused by every read
+    std::vector<int64_t> m_seqs;
+};
+
+Engine* g_engine = nullptr;
+
+Engine& Engine::Instance() {
+    // Never destroyed, so that calls made by other static objects' destructors
+    // stay safe; the connections themselves are closed at exit below.
+    static Engine* const engine = g_engine = new Engine();
+    return *engine;
+}
+
+// Closes every connection at process exit.
+struct ExitCloser {
+    ~ExitCloser() {
+        if (g_engine != nullptr) g_engine->Shutdown();
+    }
+} g_exitCloser;
+
+}  // namespace
+
+EngineCounters Counters() { return Engine::Instance().Counters(); }
+
+}  // namespace recman
+
+extern "C" int RecordManager(uint16_t operation, void* positionBlock, void* dataBuffer,
+                             uint32_t* dataLength, void* keyBuffer, uint8_t keyLength,
+                             int8_t keyNumber) {
+    const recman::Request request{
+        operation,  static_cast<uint8_t*>(positionBlock), static_cast<uint8_t*>(dataBuffer),
+        dataLength, static_cast<uint8_t*>(keyBuffer),     keyLength,
+        keyNumber};
+    return recman::Engine::Instance().Call(request);
+}

@@ -1,0 +1,590 @@
+// The SQLite back end: each data file is one SQLite database at its path.
+//
+//   recman_file   one row: a marker, the format number and the file
+//                 specification the file was created with
+//   records       pos     INTEGER PRIMARY KEY AUTOINCREMENT (the physical
+//                         position: insertion order, never reused)
+//                 data    the record image
+//                 kN      the encoded value of key N (BLOB, memcmp order)
+//                 sN      for a key with duplicates: the record's place in
+//                         its duplicate group (appending gives max + 1)
+//   keyN          an index per key: UNIQUE (kN), or (kN, sN) for duplicates
+//
+// The database runs in WAL mode with synchronous=NORMAL, and nothing waits
+// for a lock: a busy database answers at once. Only this file calls SQLite.
+// SQL text comes from the constants below and the key numbers of the
+// layout; every value (records, keys, positions, the specification) is a
+// bound parameter.
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/recman/Backend.h"
+
+namespace recman {
+
+namespace {
+
+constexpr const char* kMagic = "tarvel record manager";
+constexpr int kFormat = 1;
+
+// --- RAII for connections and statements ------------------------------------
+
+struct ConnectionCloser {
+    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+using Connection = std::unique_ptr<sqlite3, ConnectionCloser>;
+
+struct StatementFinalizer {
+    void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+
+// Resets a statement when a use of it ends, which also ends the implicit
+// read transaction of a statement run outside a write transaction.
+class Use {
+public:
+    explicit Use(sqlite3_stmt* stmt) : m_stmt(stmt) {}
+    ~Use() { sqlite3_reset(m_stmt); }
+    Use(const Use&) = delete;
+    Use& operator=(const Use&) = delete;
+    sqlite3_stmt* get() const { return m_stmt; }
+
+private:
+    sqlite3_stmt* m_stmt;
+};
+
+Status FromSqlite(int rc) {
+    switch (rc & 0xff) {
+        case SQLITE_OK:
+        case SQLITE_ROW:
+        case SQLITE_DONE:
+            return kSuccess;
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return kFileLocked;
+        case SQLITE_CONSTRAINT:
+            return (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY)
+                       ? kDuplicateKey
+                       : kIoError;
+        case SQLITE_FULL:
+            return kDiskFull;
+        case SQLITE_READONLY:
+        case SQLITE_PERM:
+        case SQLITE_AUTH:
+            return kAccessDenied;
+        case SQLITE_TOOBIG:
+            return kDataBufferTooShort;
+        default:
+            return kIoError;
+    }
+}
+
+Status FromErrno(int err, Status otherwise) {
+    switch (err) {
+        case ENOENT:
+        case ENOTDIR:
+            return kFileNotFound;
+        case EACCES:
+        case EPERM:
+        case EROFS:
+            return kAccessDenied;
+        case ENOSPC:
+            return kDiskFull;
+        default:
+            return otherwise;
+    }
+}
+
+void BindBytes(sqlite3_stmt* stmt, int index, const Bytes& bytes) {
+    sqlite3_bind_blob(stmt, index, bytes.data(), static_cast<int>(bytes.size()), SQLITE_STATIC);
+}
+
+void ColumnBytes(sqlite3_stmt* stmt, int column, Bytes* out) {
+    const void* p = sqlite3_column_blob(stmt, column);
+    const int n = sqlite3_column_bytes(stmt, column);
+    if (p == nullptr || n <= 0) {
+        out->clear();
+    } else {
+        out->assign(static_cast<const char*>(p), static_cast<size_t>(n));
+    }
+}
+
+std::string KeyColumn(size_t key) { return "k" + std::to_string(key); }
+std::string SeqColumn(size_t key) { return "s" + std::to_string(key); }
+std::string Param(size_t n) { return "?" + std::to_string(n); }
+
+// "(SELECT the group's last seq) + 1" for key n whose new value is ?param.
+std::string NextSeq(size_t n, size_t param) {
+    return "coalesce((SELECT " + SeqColumn(n) + " FROM records WHERE " + KeyColumn(n) + " = " +
+           Param(param) + " ORDER BY " + SeqColumn(n) + " DESC LIMIT 1), 0) + 1";
+}
+
+// RETURNING list of the sequence numbers of every key (0 for unique keys).
+std::string ReturningSeqs(const FileLayout& layout) {
+    std::string sql;
+    for (size_t n = 0; n < layout.keys.size(); ++n) {
+        sql += ", ";
+        sql += layout.keys[n].duplicates ? SeqColumn(n) : "0";
+    }
+    return sql;
+}
+
+std::string SchemaSql(const FileLayout& layout) {
+    std::string sql =
+        "CREATE TABLE recman_file(id INTEGER PRIMARY KEY CHECK (id = 1), magic TEXT NOT NULL, "
+        "format INTEGER NOT NULL, spec BLOB NOT NULL);"
+        "CREATE TABLE records(pos INTEGER PRIMARY KEY AUTOINCREMENT, data BLOB NOT NULL";
+    for (size_t n = 0; n < layout.keys.size(); ++n) {
+        sql += ", " + KeyColumn(n) + " BLOB NOT NULL";
+        if (layout.keys[n].duplicates) sql += ", " + SeqColumn(n) + " INTEGER NOT NULL";
+    }
+    sql += ");";
+    for (size_t n = 0; n < layout.keys.size(); ++n) {
+        if (layout.keys[n].duplicates) {
+            sql += "CREATE INDEX key" + std::to_string(n) + " ON records(" + KeyColumn(n) + ", " +
+                   SeqColumn(n) + ");";
+        } else {
+            sql += "CREATE UNIQUE INDEX key" + std::to_string(n) + " ON records(" + KeyColumn(n) +
+                   ");";
+        }
+    }
+    return sql;
+}
+
+// The SELECT of a seek on key n. ?1 is the key value, ?2 the sequence.
+std::string FindSql(const FileLayout& layout, size_t n, Seek how) {
+    const bool dups = layout.keys[n].duplicates;
+    const std::string k = KeyColumn(n);
+    const std::string s = dups ? SeqColumn(n) : "0";
+    const std::string up = dups ? k + ", " + s : k;
+    const std::string down = dups ? k + " DESC, " + s + " DESC" : k + " DESC";
+    std::string sql = "SELECT pos, data, " + k + ", " + s + " FROM records";
+    switch (how) {
+        case Seek::kEqual:
+            return sql + " WHERE " + k + " = ?1" + (dups ? " ORDER BY " + s : "") + " LIMIT 1";
+        case Seek::kGreater:
+            return sql + " WHERE " + k + " > ?1 ORDER BY " + up + " LIMIT 1";
+        case Seek::kGreaterOrEqual:
+            return sql + " WHERE " + k + " >= ?1 ORDER BY " + up + " LIMIT 1";
+        case Seek::kLess:
+            return sql + " WHERE " + k + " < ?1 ORDER BY " + down + " LIMIT 1";
+        case Seek::kLessOrEqual:
+            return sql + " WHERE " + k + " <= ?1 ORDER BY " + down + " LIMIT 1";
+        case Seek::kFirst:
+            return sql + " ORDER BY " + up + " LIMIT 1";
+        case Seek::kLast:
+            return sql + " ORDER BY " + down + " LIMIT 1";
+        case Seek::kAfter:
+            return sql + (dups ? " WHERE (" + up + ") > (?1, ?2)" : " WHERE " + k + " > ?1") +
+                   " ORDER BY " + up + " LIMIT 1";
+        case Seek::kBefore:
+            return sql + (dups ? " WHERE (" + up + ") < (?1, ?2)" : " WHERE " + k + " < ?1") +
+                   " ORDER BY " + down + " LIMIT 1";
+    }
+    return sql;
+}
+
+constexpr int kSeekKinds = 9;
+
+std::string InsertSql(const FileLayout& layout) {
+    std::string columns = "data";
+    std::string values = "?1";
+    for (size_t n = 0; n < layout.keys.size(); ++n) {
+        columns += ", " + KeyColumn(n);
+        values += ", " + Param(n + 2);
+        if (layout.keys[n].duplicates) {
+            columns += ", " + SeqColumn(n);
+            values += ", " + NextSeq(n, n + 2);
+        }
+    }
+    return "INSERT INTO records(" + columns + ") VALUES(" + values + ") RETURNING pos" +
+           ReturningSeqs(layout);
+}
+
+// ?1 data, ?(n+2) key n, ?(keys+2) the position.
+std::string UpdateSql(const FileLayout& layout) {
+    std::string sql = "UPDATE records SET data = ?1";
+    for (size_t n = 0; n < layout.keys.size(); ++n) {
+        sql += ", " + KeyColumn(n) + " = " + Param(n + 2);
+        if (layout.keys[n].duplicates) {
+            // Still in the same group: keep the place; else go to its end.
+            sql += ", " + SeqColumn(n) + " = CASE WHEN " + KeyColumn(n) + " = " + Param(n + 2) +
+                   " THEN " + SeqColumn(n) + " ELSE " + NextSeq(n, n + 2) + " END";
+        }
+    }
+    return sql + " WHERE pos = " + Param(layout.keys.size() + 2) + " RETURNING pos" +
+           ReturningSeqs(layout);
+}
+
+std::string ReadAtSql(const FileLayout& layout, int path) {
+    if (path < 0) return "SELECT pos, data FROM records WHERE pos = ?1";
+    const size_t n = static_cast<size_t>(path);
+    return "SELECT pos, data, " + KeyColumn(n) + ", " +
+           (layout.keys[n].duplicates ? SeqColumn(n) : std::string("0")) +
+           " FROM records WHERE pos = ?1";
+}
+
+const char* StepSql(Step how) {
+    switch (how) {
+        case Step::kFirst:
+            return "SELECT pos, data FROM records ORDER BY pos LIMIT 1";
+        case Step::kLast:
+            return "SELECT pos, data FROM records ORDER BY pos DESC LIMIT 1";
+        case Step::kNext:
+            return "SELECT pos, data FROM records WHERE pos > ?1 ORDER BY pos LIMIT 1";
+        case Step::kPrevious:
+            return "SELECT pos, data FROM records WHERE pos < ?1 ORDER BY pos DESC LIMIT 1";
+    }
+    return "";
+}
+
+Status Identity(const std::string& path, FileId* id) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return FromErrno(errno, kIoError);
+    if (S_ISDIR(st.st_mode)) return kFileNotFound;
+    id->a = static_cast<uint64_t>(st.st_dev);
+    id->b = static_cast<uint64_t>(st.st_ino);
+    return kSuccess;
+}
+
+// --- One open file -----------------------------------------------------------
+
+class SqliteFile final : public BackendFile {
+public:
+    SqliteFile(Connection db, FileLayout layout, FileId id)
+        : m_db(std::move(db)),
+          m_layout(std::move(layout)),
+          m_id(id),
+          m_find(m_layout.keys.size() * kSeekKinds),
+          m_readAtPath(m_layout.keys.size()) {}
+
+    // Prepares what every file needs and checks that the table has the
+    // columns of the layout.
+    Status Prepare() {
+        if (Prepare(InsertSql(m_layout), &m_insert) != kSuccess) return kNotRecordManagerFile;
+        return kSuccess;
+    }
+
+    const FileLayout& Layout() const override { return m_layout; }
+    FileId Id() const override { return m_id; }
+
+    Status Find(int path, Seek how, const Bytes& key, int64_t seq, Row* out) override {
+        const size_t n = static_cast<size_t>(path);
+        Statement& slot = m_find[n * kSeekKinds + static_cast<size_t>(how)];
+        if (Status st = Prepare(FindSql(m_layout, n, how), &slot); st != kSuccess) return st;
+        Use use(slot.get());
+        const int params = sqlite3_bind_parameter_count(use.get());
+        if (params >= 1) BindBytes(use.get(), 1, key);
+        if (params >= 2) sqlite3_bind_int64(use.get(), 2, seq);
+        return Fetch(use.get(), out, true);
+    }
+
+    Status ReadAt(int64_t pos, int path, Row* out) override {
+        Statement& slot = path < 0 ? m_readAt : m_readAtPath[static_cast<size_t>(path)];
+        if (Status st = Prepare(ReadAtSql(m_layout, path), &slot); st != kSuccess) return st;
+        Use use(slot.get());
+        sqlite3_bind_int64(use.get(), 1, pos);
+        return Fetch(use.get(), out, path >= 0);
+    }
+
+    Status StepTo(Step how, int64_t pos, Row* out) override {
+        Statement& slot = m_step[static_cast<size_t>(how)];
+        if (Status st = Prepare(StepSql(how), &slot); st != kSuccess) return st;
+        Use use(slot.get());
+        if (sqlite3_bind_parameter_count(use.get()) >= 1) sqlite3_bind_int64(use.get(), 1, pos);
+        return Fetch(use.get(), out, false);
+    }
+
+    Status Count(uint64_t* count) override {
+        if (Status st = Prepare("SELECT count(*) FROM records", &m_count); st != kSuccess) {
+            return st;
+        }
+        Use use(m_count.get());
+        const int rc = sqlite3_step(use.get());
+        if (rc != SQLITE_ROW) return FromSqlite(rc);
+        *count = static_cast<uint64_t>(sqlite3_column_int64(use.get(), 0));
+        return kSuccess;
+    }
+
+    Status Insert(const Bytes& data, const std::vector<Bytes>& keys, int64_t* pos,
+                  std::vector<int64_t>* seqs) override {
+        Use use(m_insert.get());
+        BindBytes(use.get(), 1, data);
+        for (size_t n = 0; n < keys.size(); ++n)
+            BindBytes(use.get(), static_cast<int>(n + 2), keys[n]);
+        return Write(use.get(), pos, seqs);
+    }
+
+    Status Update(int64_t pos, const Bytes& data, const std::vector<Bytes>& keys,
+                  std::vector<int64_t>* seqs) override {
+        if (Status st = Prepare(UpdateSql(m_layout), &m_update); st != kSuccess) return st;
+        Use use(m_update.get());
+        BindBytes(use.get(), 1, data);
+        for (size_t n = 0; n < keys.size(); ++n)
+            BindBytes(use.get(), static_cast<int>(n + 2), keys[n]);
+        sqlite3_bind_int64(use.get(), static_cast<int>(keys.size() + 2), pos);
+        int64_t updated = 0;
+        return Write(use.get(), &updated, seqs);
+    }
+
+    Status Delete(int64_t pos) override {
+        if (Status st = Prepare("DELETE FROM records WHERE pos = ?1", &m_delete); st != kSuccess) {
+            return st;
+        }
+        Use use(m_delete.get());
+        sqlite3_bind_int64(use.get(), 1, pos);
+        const int rc = sqlite3_step(use.get());
+        if (rc != SQLITE_DONE) return FromSqlite(rc);
+        return sqlite3_changes(m_db.get()) > 0 ? kSuccess : kKeyNotFound;
+    }
+
+    Status Begin() override { return Run("BEGIN IMMEDIATE", &m_begin); }
+    Status Commit() override { return Run("COMMIT", &m_commit); }
+    Status Rollback() override {
+        if (!InTransaction()) return kSuccess;
+        return Run("ROLLBACK", &m_rollback);
+    }
+    bool InTransaction() const override { return sqlite3_get_autocommit(m_db.get()) == 0; }
+
+private:
+    Status Prepare(const std::string& sql, Statement* slot) {
+        if (*slot) return kSuccess;
+        sqlite3_stmt* stmt = nullptr;
+        const int rc = sqlite3_prepare_v3(m_db.get(), sql.c_str(), static_cast<int>(sql.size()),
+                                          SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+        if (rc != SQLITE_OK) {
+            sqlite3_finalize(stmt);
+            return FromSqlite(rc);
+        }
+        slot->reset(stmt);
+        return kSuccess;
+    }
+
+    Status Run(const char* sql, Statement* slot) {
+        if (Status st = Prepare(sql, slot); st != kSuccess) return st;
+        Use use(slot->get());
+        return FromSqlite(sqlite3_step(use.get()));
+    }
+
+    // Reads one row (pos, data[, key, seq]); kKeyNotFound when there is none.
+    static Status Fetch(sqlite3_stmt* stmt, Row* out, bool withKey) {
+        const int rc = sqlite3_step(stmt);
+        if (rc == SQLITE_DONE) return kKeyNotFound;
+        if (rc != SQLITE_ROW) return FromSqlite(rc);
+        out->pos = sqlite3_column_int64(stmt, 0);
+        ColumnBytes(stmt, 1, &out->data);
+        if (withKey) {
+            ColumnBytes(stmt, 2, &out->key);
+            out->seq = sqlite3_column_int64(stmt, 3);
+        } else {
+            out->key.clear();
+            out->seq = 0;
+        }
+        return kSuccess;
+    }
+
+    // Runs an INSERT or UPDATE ... RETURNING pos, seqs... to its end.
+    static Status Write(sqlite3_stmt* stmt, int64_t* pos, std::vector<int64_t>* seqs) {
+        int rc = sqlite3_step(stmt);
+        if (rc == SQLITE_DONE) return kKeyNotFound;
+        if (rc != SQLITE_ROW) return FromSqlite(rc);
+        *pos = sqlite3_column_int64(stmt, 0);
+        const int columns = sqlite3_column_count(stmt);
+        seqs->resize(static_cast<size_t>(columns - 1));
+        for (int c = 1; c < columns; ++c) {
+            (*seqs)[static_cast<size_t>(c - 1)] = sqlite3_column_int64(stmt, c);
+        }
+        rc = sqlite3_step(stmt);
+        return rc == SQLITE_DONE ? kSuccess : FromSqlite(rc);
+    }
+
+    // Declared first: destroyed last, after every statement is finalized.
+    Connection m_db;
+    FileLayout m_layout;
+    FileId m_id;
+    std::vector<Statement> m_find;  // [key * kSeekKinds + seek]
+    std::vector<Statement> m_readAtPath;
+    Statement m_readAt;
+    Statement m_step[4];
+    Statement m_count;
+    Statement m_insert;
+    Statement m_update;
+    Statement m_delete;
+    Statement m_begin;
+    Statement m_commit;
+    Statement m_rollback;
+};
+
+// --- The back end ---------------------------------------------------------------
+
+Status OpenConnection(const std::string& path, int flags, Connection* out) {
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(path.c_str(), &raw, flags | SQLITE_OPEN_EXRESCODE, nullptr);
+    Connection db(raw);
+    if (rc != SQLITE_OK) return rc == SQLITE_CANTOPEN ? kFileNotFound : FromSqlite(rc);
+    sqlite3_busy_timeout(db.get(), 0);
+    *out = std::move(db);
+    return kSuccess;
+}
+
+Status Exec(sqlite3* db, const char* sql) {
+    return FromSqlite(sqlite3_exec(db, sql, nullptr, nullptr, nullptr));
+}
+
+class SqliteBackend final : public Backend {
+public:
+    Status Identify(const std::string& path, FileId* id) override { return Identity(path, id); }
+
+    Status Open(const std::string& path, std::unique_ptr<BackendFile>* out) override {
+        Connection db;
+        if (Status st = OpenConnection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, &db);
+            st != kSuccess) {
+            return st;
+        }
+        FileLayout layout;
+        if (Status st = ReadLayout(db.get(), &layout); st != kSuccess) return st;
+        if (Status st = Exec(db.get(), "PRAGMA synchronous=NORMAL"); st != kSuccess) return st;
+        FileId id;
+        if (Status st = Identity(path, &id); st != kSuccess) return st;
+        auto file = std::make_unique<SqliteFile>(std::move(db), std::move(layout), id);
+        if (Status st = file->Prepare(); st != kSuccess) return st;
+        *out = std::move(file);
+        return kSuccess;
+    }
+
+    Status Create(const std::string& path, const FileLayout& layout) override {
+        // The new file is built beside path and moved into place, so that
+        // the file at path is always complete, and a failure leaves the old
+        // one.
+        std::string temp;
+        if (Status st = MakeTemporary(path, &temp); st != kSuccess) return st;
+        Status st = Build(temp, layout);
+        if (st == kSuccess) st = Remove(path);
+        if (st == kSuccess && ::rename(temp.c_str(), path.c_str()) != 0) {
+            st = FromErrno(errno, kCreateError);
+        }
+        if (st != kSuccess) {
+            Remove(temp);
+            return st == kFileNotFound ? kCreateError : st;
+        }
+        SyncFolder(path);
+        return kSuccess;
+    }
+
+private:
+    static Status ReadLayout(sqlite3* db, FileLayout* layout) {
+        sqlite3_stmt* raw = nullptr;
+        const char* sql = "SELECT magic, format, spec FROM recman_file WHERE id = 1";
+        int rc = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
+        Statement stmt(raw);
+        if (rc == SQLITE_OK) rc = sqlite3_step(stmt.get());
+        if (rc != SQLITE_ROW) {
+            // Busy, or its journal cannot be made (a folder or file we may
+            // not write); otherwise no such table, or not a database at all.
+            if (FromSqlite(rc) == kFileLocked) return kFileLocked;
+            if ((rc & 0xff) == SQLITE_CANTOPEN || (rc & 0xff) == SQLITE_READONLY)
+                return kAccessDenied;
+            return kNotRecordManagerFile;
+        }
+        const unsigned char* magic = sqlite3_column_text(stmt.get(), 0);
+        if (magic == nullptr || std::string(reinterpret_cast<const char*>(magic)) != kMagic ||
+            sqlite3_column_int(stmt.get(), 1) != kFormat) {
+            return kNotRecordManagerFile;
+        }
+        const auto* spec = static_cast<const uint8_t*>(sqlite3_column_blob(stmt.get(), 2));
+        const int size = sqlite3_column_bytes(stmt.get(), 2);
+        if (spec == nullptr || size <= 0) return kNotRecordManagerFile;
+        if (ParseFileSpec(spec, static_cast<size_t>(size), layout) != kSuccess) {
+            return kNotRecordManagerFile;
+        }
+        return kSuccess;
+    }
+
+    static Status Build(const std::string& temp, const FileLayout& layout) {
+        Connection db;
+        if (Status st = OpenConnection(temp, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, &db);
+            st != kSuccess) {
+            return st;
+        }
+        if (Status st = Exec(db.get(), "BEGIN"); st != kSuccess) return st;
+        if (Status st = Exec(db.get(), SchemaSql(layout).c_str()); st != kSuccess) return st;
+        {
+            sqlite3_stmt* raw = nullptr;
+            const int rc = sqlite3_prepare_v2(
+                db.get(), "INSERT INTO recman_file(id, magic, format, spec) VALUES(1, ?1, ?2, ?3)",
+                -1, &raw, nullptr);
+            Statement stmt(raw);
+            if (rc != SQLITE_OK) return FromSqlite(rc);
+            sqlite3_bind_text(stmt.get(), 1, kMagic, -1, SQLITE_STATIC);
+            sqlite3_bind_int(stmt.get(), 2, kFormat);
+            BindBytes(stmt.get(), 3, layout.spec);
+            if (const int step = sqlite3_step(stmt.get()); step != SQLITE_DONE) {
+                return FromSqlite(step);
+            }
+        }
+        if (Status st = Exec(db.get(), "COMMIT"); st != kSuccess) return st;
+        // WAL is kept in the file itself; closing checkpoints and removes
+        // the temporary file's journal.
+        return Exec(db.get(), "PRAGMA journal_mode=WAL");
+    }
+
+    // Removes the file at path and any journal beside it: a journal of a
+    // file that is gone would otherwise be taken for the next file's at that
+    // path. A connection that another process still holds keeps the old
+    // file, which is no longer at path (SQLite then leaves the journals at
+    // the path alone when it closes).
+    static Status Remove(const std::string& path) {
+        if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+            return errno == EISDIR ? kCreateError : FromErrno(errno, kCreateError);
+        }
+        for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+            const std::string companion = path + suffix;
+            if (::unlink(companion.c_str()) != 0 && errno != ENOENT) {
+                return FromErrno(errno, kCreateError);
+            }
+        }
+        return kSuccess;
+    }
+
+    // An empty file beside path under a name of its own, with the
+    // permissions a new file gets (the umask applies).
+    static Status MakeTemporary(const std::string& path, std::string* temp) {
+        static unsigned counter = 0;
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            *temp = path + ".new-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+            const int fd = ::open(temp->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd >= 0) {
+                ::close(fd);
+                return kSuccess;
+            }
+            if (errno != EEXIST) {
+                const Status st = FromErrno(errno, kCreateError);
+                return st == kFileNotFound ? kCreateError : st;
+            }
+        }
+        return kCreateError;
+    }
+
+    static void SyncFolder(const std::string& path) {
+        const size_t slash = path.find_last_of('/');
+        const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+        if (fd >= 0) {
+            ::fsync(fd);
+            ::close(fd);
+        }
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> MakeSqliteBackend() { return std::make_unique<SqliteBackend>(); }
+
+}  // namespace recman

@@ -1,0 +1,513 @@
+#include "platform/ui/CDialog.h"
+
+#include <strings.h>
+
+#include <utility>
+
+#include "platform/ui/DataExchange.h"
+#include "platform/ui/Transcript.h"
+#include "platform/ui/UserInterface.h"
+
+using ui::Action;
+using ui::ControlKind;
+using ui::ControlState;
+
+namespace {
+
+ControlState StateOf(const ui::ControlSpec& spec) {
+    ControlState state;
+    state.id = spec.id;
+    state.kind = spec.kind;
+    state.flags = spec.flags;
+    state.x = spec.x;
+    state.y = spec.y;
+    state.cx = spec.cx;
+    state.cy = spec.cy;
+    state.text = spec.text ? spec.text : "";
+    state.enabled = !(spec.flags & ui::style::kDisabled);
+    state.visible = !(spec.flags & ui::style::kHidden);
+    return state;
+}
+
+const char* KindName(ControlKind kind) {
+    switch (kind) {
+        case ControlKind::kButton:
+            return "button";
+        case ControlKind::kDefButton:
+            return "defbutton";
+        case ControlKind::kRadio:
+            return "radio";
+        case ControlKind::kCheck:
+            return "check";
+        case ControlKind::kEdit:
+            return "edit";
+        case ControlKind::kStatic:
+            return "static";
+        case ControlKind::kCombo:
+            return "combo";
+        case ControlKind::kGroupBox:
+            return "groupbox";
+    }
+    return "control";
+}
+
+bool Typable(const ControlState& c) {
+    return c.kind == ControlKind::kEdit ||
+           (c.kind == ControlKind::kCombo && !(c.flags & ui::style::kDropDownList));
+}
+
+// The transcript's words for an action: "click 436", "text 232 \"12.50\"", "ok".
+std::string Describe(const Action& action) {
+    std::string id = std::to_string(action.id);
+    switch (action.kind) {
+        case Action::kClick:
+            return "click " + id;
+        case Action::kDoubleClick:
+            return "dblclick " + id;
+        case Action::kText:
+            return "text " + id + " " + ui::Quote(action.text.str());
+        case Action::kLeave:
+            return "leave " + id;
+        case Action::kSelect:
+            return "select " + id + " " + std::to_string(action.item);
+        case Action::kOk:
+            return "ok";
+        case Action::kCancel:
+            return "cancel";
+        case Action::kDump:
+            return "dump";
+    }
+    return "?";
+}
+
+}  // namespace
+
+CDialog::CDialog(const ui::DialogTemplate& dialogTemplate, HWND parent)
+    : m_template(dialogTemplate), m_parent(parent) {}
+
+CDialog::~CDialog() = default;
+
+std::string CDialog::Prefix() const { return "dialog " + ui::Quote(m_template.caption) + " "; }
+
+int CDialog::DoModal() {
+    m_controls.clear();
+    for (const ui::ControlSpec& spec : m_template.controls) m_controls.push_back(StateOf(spec));
+    m_focus = -1;
+    m_ended = false;
+    m_result = IDCANCEL;
+    m_failure = nullptr;
+
+    ui::WriteTranscript(Prefix() + "open");
+    if (!ui::CurrentBackend().RunDialog(*this)) m_result = IDCANCEL;
+    m_view = nullptr;
+    m_ended = true;
+    if (m_failure) {
+        ui::WriteTranscript(Prefix() + "failed");
+        std::rethrow_exception(std::exchange(m_failure, nullptr));
+    }
+    ui::WriteTranscript(Prefix() + "result " + std::to_string(m_result));
+    return m_result;
+}
+
+void CDialog::EndDialog(int result) {
+    m_result = result;
+    if (m_ended) return;
+    m_ended = true;
+    if (m_view) m_view->End();
+}
+
+void CDialog::ForceEnd(int result) { EndDialog(result); }
+
+bool CDialog::UpdateData(bool saveAndValidate) {
+    CDataExchange dx(*this, saveAndValidate);
+    DoDataExchange(dx);
+    return true;
+}
+
+HWND CDialog::GetSafeHwnd() const { return m_view ? m_view->Handle() : nullptr; }
+
+void CDialog::CenterWindow() {
+    if (m_view) m_view->Center();
+}
+
+bool CDialog::OnInitDialog() {
+    UpdateData(false);
+    return true;
+}
+
+void CDialog::OnOK() {
+    if (UpdateData(true)) EndDialog(IDOK);
+}
+
+void CDialog::OnCancel() { EndDialog(IDCANCEL); }
+
+void CDialog::DoDataExchange(CDataExchange&) {}
+
+void CDialog::Bind(Notify code, int id, std::function<void()> handler) {
+    m_bindings.push_back({code, id, id, [h = std::move(handler)](int) { h(); }});
+}
+
+void CDialog::BindRange(Notify code, int firstId, int lastId, std::function<void(int)> handler) {
+    m_bindings.push_back({code, firstId, lastId, std::move(handler)});
+}
+
+// ---- Controls -------------------------------------------------------------
+
+int CDialog::IndexOf(int id) const {
+    for (size_t i = 0; i < m_controls.size(); ++i)
+        if (m_controls[i].id == id) return static_cast<int>(i);
+    return -1;
+}
+
+ControlState* CDialog::Find(int id) {
+    int index = IndexOf(id);
+    return index < 0 ? nullptr : &m_controls[index];
+}
+
+const ControlState* CDialog::Find(int id) const {
+    int index = IndexOf(id);
+    return index < 0 ? nullptr : &m_controls[index];
+}
+
+ControlState* CDialog::FindCombo(int id) {
+    ControlState* c = Find(id);
+    return c && c->kind == ControlKind::kCombo ? c : nullptr;
+}
+
+const ControlState* CDialog::FindCombo(int id) const {
+    const ControlState* c = Find(id);
+    return c && c->kind == ControlKind::kCombo ? c : nullptr;
+}
+
+void CDialog::Changed(const ControlState* control) {
+    if (m_view && control) m_view->Refresh(static_cast<int>(control - m_controls.data()));
+}
+
+bool CDialog::HasDlgItem(int id) const { return Find(id) != nullptr; }
+
+CString CDialog::GetDlgItemText(int id) const {
+    const ControlState* c = Find(id);
+    return c ? c->text : CString();
+}
+
+void CDialog::SetDlgItemText(int id, const char* text) {
+    ControlState* c = Find(id);
+    if (!c) return;
+    c->text = text ? text : "";
+    Changed(c);
+}
+
+void CDialog::EnableDlgItem(int id, bool enable) {
+    ControlState* c = Find(id);
+    if (!c || c->enabled == enable) return;
+    c->enabled = enable;
+    Changed(c);
+}
+
+bool CDialog::IsDlgItemEnabled(int id) const {
+    const ControlState* c = Find(id);
+    return c && c->enabled;
+}
+
+void CDialog::ShowDlgItem(int id, bool show) {
+    ControlState* c = Find(id);
+    if (!c || c->visible == show) return;
+    c->visible = show;
+    Changed(c);
+}
+
+bool CDialog::IsDlgItemVisible(int id) const {
+    const ControlState* c = Find(id);
+    return c && c->visible;
+}
+
+void CDialog::CheckDlgButton(int id, int check) {
+    ControlState* c = Find(id);
+    if (!c) return;
+    c->checked = check ? 1 : 0;
+    Changed(c);
+}
+
+int CDialog::IsDlgButtonChecked(int id) const {
+    const ControlState* c = Find(id);
+    return c ? c->checked : 0;
+}
+
+void CDialog::CheckRadioButton(int firstId, int lastId, int checkId) {
+    for (ControlState& c : m_controls) {
+        if (c.id < firstId || c.id > lastId || c.kind != ControlKind::kRadio) continue;
+        int want = c.id == checkId ? 1 : 0;
+        if (c.checked == want) continue;
+        c.checked = want;
+        Changed(&c);
+    }
+}
+
+int CDialog::GetCheckedRadioButton(int firstId, int lastId) const {
+    for (const ControlState& c : m_controls)
+        if (c.id >= firstId && c.id <= lastId && c.kind == ControlKind::kRadio && c.checked)
+            return c.id;
+    return 0;
+}
+
+void CDialog::GotoDlgCtrl(int id) {
+    int index = IndexOf(id);
+    if (index < 0) return;
+    MoveFocus(index);
+    if (m_view) m_view->Focus(index);
+}
+
+int CDialog::GetFocusId() const { return m_focus < 0 ? 0 : m_controls[m_focus].id; }
+
+void CDialog::CreateDlgItem(const ui::ControlSpec& spec) {
+    m_controls.push_back(StateOf(spec));
+    if (m_view) m_view->Added(static_cast<int>(m_controls.size()) - 1);
+}
+
+// ---- Combo boxes ----------------------------------------------------------
+
+int CDialog::ComboAddString(int id, const char* text) {
+    ControlState* c = FindCombo(id);
+    if (!c) return -1;
+    c->items.emplace_back(text ? text : "");
+    Changed(c);
+    return static_cast<int>(c->items.size()) - 1;
+}
+
+void CDialog::ComboResetContent(int id) {
+    ControlState* c = FindCombo(id);
+    if (!c) return;
+    c->items.clear();
+    c->selection = -1;
+    c->text = "";
+    Changed(c);
+}
+
+int CDialog::ComboGetCount(int id) const {
+    const ControlState* c = FindCombo(id);
+    return c ? static_cast<int>(c->items.size()) : 0;
+}
+
+int CDialog::ComboGetCurSel(int id) const {
+    const ControlState* c = FindCombo(id);
+    return c ? c->selection : -1;
+}
+
+int CDialog::ComboSetCurSel(int id, int index) {
+    ControlState* c = FindCombo(id);
+    if (!c) return -1;
+    if (index < 0 || index >= static_cast<int>(c->items.size())) {
+        c->selection = -1;
+        Changed(c);
+        return -1;
+    }
+    c->selection = index;
+    c->text = c->items[index];
+    Changed(c);
+    return index;
+}
+
+CString CDialog::ComboGetLBText(int id, int index) const {
+    const ControlState* c = FindCombo(id);
+    if (!c || index < 0 || index >= static_cast<int>(c->items.size())) return CString();
+    return c->items[index];
+}
+
+namespace {
+
+template <class Match>
+int SearchCombo(const ControlState* c, int startAfter, Match match) {
+    if (!c || c->items.empty()) return -1;
+    int count = static_cast<int>(c->items.size());
+    int first = (startAfter < 0 || startAfter >= count) ? 0 : startAfter + 1;
+    for (int n = 0; n < count; ++n) {
+        int i = (first + n) % count;
+        if (match(c->items[i])) return i;
+    }
+    return -1;
+}
+
+}  // namespace
+
+int CDialog::ComboFindString(int id, int startAfter, const char* prefix) const {
+    std::string p = prefix ? prefix : "";
+    return SearchCombo(FindCombo(id), startAfter, [&](const CString& item) {
+        return item.str().size() >= p.size() && strncasecmp(item, p.c_str(), p.size()) == 0;
+    });
+}
+
+int CDialog::ComboFindStringExact(int id, int startAfter, const char* text) const {
+    return SearchCombo(FindCombo(id), startAfter, [&](const CString& item) {
+        return strcasecmp(item, text ? text : "") == 0;
+    });
+}
+
+// ---- Running --------------------------------------------------------------
+
+void CDialog::Guarded(const std::function<void()>& work) {
+    try {
+        work();
+    } catch (...) {
+        if (!m_failure) m_failure = std::current_exception();
+        EndDialog(-1);
+    }
+}
+
+void CDialog::Begin(ui::DialogView* view) {
+    m_view = view;
+    Guarded([this] {
+        if (!OnInitDialog() || m_ended || m_focus >= 0) return;
+        for (size_t i = 0; i < m_controls.size(); ++i) {
+            const ControlState& c = m_controls[i];
+            if (c.TakesFocus() && c.enabled && c.visible) {
+                m_focus = static_cast<int>(i);
+                if (m_view) m_view->Focus(m_focus);
+                return;
+            }
+        }
+    });
+}
+
+void CDialog::MoveFocus(int index) {
+    if (index == m_focus) return;
+    int old = m_focus;
+    m_focus = index;
+    if (old >= 0) Dispatch(Notify::kKillFocus, m_controls[old].id);
+}
+
+void CDialog::FocusMoved(int index) {
+    if (index < -1 || index >= ControlCount()) return;
+    Guarded([&] { MoveFocus(index); });
+}
+
+void CDialog::Dispatch(Notify code, int id) {
+    for (auto b = m_bindings.rbegin(); b != m_bindings.rend(); ++b) {
+        if (b->code == code && id >= b->firstId && id <= b->lastId) {
+            b->handler(id);
+            return;
+        }
+    }
+    if (code != Notify::kClicked) return;
+    if (id == IDOK) OnOK();
+    if (id == IDCANCEL) OnCancel();
+}
+
+const char* CDialog::Refusal(const Action& action) const {
+    if (action.kind == Action::kOk || action.kind == Action::kCancel ||
+        action.kind == Action::kDump)
+        return nullptr;
+    const ControlState* c = Find(action.id);
+    if (!c) return "no such control";
+    if (action.kind == Action::kLeave) return nullptr;
+    if (!c->visible) return "hidden";
+    if (!c->enabled) return "disabled";
+    switch (action.kind) {
+        case Action::kClick:
+        case Action::kDoubleClick:
+            return c->TakesFocus() ? nullptr : "not a button";
+        case Action::kText:
+            if (!Typable(*c)) return "not an edit";
+            return (c->flags & ui::style::kReadOnly) ? "read-only" : nullptr;
+        case Action::kSelect:
+            if (c->kind != ControlKind::kCombo) return "not a combo box";
+            return action.item >= 0 && action.item < static_cast<int>(c->items.size())
+                       ? nullptr
+                       : "no such entry";
+        default:
+            return nullptr;
+    }
+}
+
+void CDialog::Perform(const Action& action) {
+    if (m_ended) return;
+    std::string words = Describe(action);
+    if (const char* reason = Refusal(action)) {
+        ui::WriteTranscript(Prefix() + "refused " + words + " (" + reason + ")");
+        return;
+    }
+    if (action.note) words += std::string(" (") + action.note + ")";
+    ui::WriteTranscript(Prefix() + words);
+    Guarded([&] { Carry(action); });
+}
+
+void CDialog::UncheckGroupOf(int index) {
+    int first = index;
+    while (first > 0 && !(m_controls[first].flags & ui::style::kGroup)) --first;
+    for (int i = first; i < ControlCount(); ++i) {
+        if (i > first && (m_controls[i].flags & ui::style::kGroup)) break;
+        ControlState& c = m_controls[i];
+        if (i != index && c.kind == ControlKind::kRadio && c.checked) {
+            c.checked = 0;
+            Changed(&c);
+        }
+    }
+}
+
+void CDialog::Carry(const Action& action) {
+    int index = IndexOf(action.id);
+    switch (action.kind) {
+        case Action::kClick: {
+            MoveFocus(index);
+            if (m_ended) return;
+            ControlState& c = m_controls[index];
+            if (c.kind == ControlKind::kRadio && (c.flags & ui::style::kAutoRadio)) {
+                UncheckGroupOf(index);
+                c.checked = 1;
+                Changed(&c);
+            } else if (c.kind == ControlKind::kCheck) {
+                c.checked = c.checked ? 0 : 1;
+                Changed(&c);
+            }
+            Dispatch(Notify::kClicked, action.id);
+            break;
+        }
+        case Action::kDoubleClick:
+            MoveFocus(index);
+            if (m_ended) return;
+            Dispatch(Notify::kDoubleClicked, action.id);
+            break;
+        case Action::kText:
+            MoveFocus(index);
+            if (m_ended) return;
+            m_controls[index].text = action.text;
+            Changed(&m_controls[index]);
+            Dispatch(Notify::kChange, action.id);
+            break;
+        case Action::kLeave:
+            if (m_focus == index) m_focus = -1;
+            Dispatch(Notify::kKillFocus, action.id);
+            break;
+        case Action::kSelect: {
+            MoveFocus(index);
+            if (m_ended) return;
+            ControlState& c = m_controls[index];
+            c.selection = action.item;
+            c.text = c.items[action.item];
+            Changed(&c);
+            Dispatch(Notify::kSelChange, action.id);
+            break;
+        }
+        case Action::kOk:
+            Dispatch(Notify::kClicked, IDOK);
+            break;
+        case Action::kCancel:
+            Dispatch(Notify::kClicked, IDCANCEL);
+            break;
+        case Action::kDump:
+            Dump();
+            break;
+    }
+}
+
+void CDialog::Dump() const {
+    for (const ControlState& c : m_controls) {
+        std::string line =
+            Prefix() + "control " + std::to_string(c.id) + " " + KindName(c.kind) +
+            " text=" + ui::Quote(c.text.str()) + " enabled=" + (c.enabled ? "1" : "0") +
+            " checked=" + std::to_string(c.checked) + " visible=" + (c.visible ? "1" : "0");
+        if (c.kind == ControlKind::kCombo)
+            line += " selection=" + std::to_string(c.selection) +
+                    " items=" + std::to_string(c.items.size());
+        ui::WriteTranscript(line);
+    }
+}

@@ -1,0 +1,31 @@
+#include "pricing/CostChoice.h"
+
+#include "frame/SystemParameters.h"
+
+namespace pricing {
+
+bool HasDeviatedCost(const DeviatedCostData* devCost) { return devCost && devCost->found == 1; }
+
+double ItemUnitCost(const CItemUnit& itemUnit, char letter, std::string_view known,
+                    char otherwise) {
+    if (letter == '\0' || known.find(letter) == std::string_view::npos) letter = otherwise;
+    switch (letter) {
+        case 'O':
+            return itemUnit.m_costO;
+        case 'A':
+            return itemUnit.m_costA;
+        case 'I':
+            return static_cast<double>(itemUnit.m_costI) +
+                   (g_bAddFreight ? itemUnit.m_freight : 0.0);
+        default:
+            return itemUnit.m_salesCost;
+    }
+}
+
+double DeviatedCost(const DeviatedCostData& devCost, char letter) {
+    if (letter == 'O') return devCost.costO;
+    if (letter == 'I') return devCost.costI;
+    return devCost.costS;
+}
+
+}  // namespace pricing

@@ -1,0 +1,270 @@
+#include "pricing/DefaultPrice.h"
+
+#include <cctype>
+#include <cstring>
+#include <string>
+
+#include "frame/SystemParameters.h"
+#include "pricing/CallTrace.h"
+#include "pricing/CustomerContext.h"
+#include "pricing/DeviatedCost.h"
+#include "pricing/IndentTrace.h"
+#include "pricing/ItemUnitSource.h"
+#include "pricing/LoadCustomerContext.h"
+#include "pricing/MethodCode.h"
+#include "pricing/QuotePrice.h"
+#include "pricing/RequestText.h"
+#include "pricing/SequenceWalk.h"
+#include "tables/CCategoryDB.h"
+#include "tables/CItemDB.h"
+#include "tables/CPriceCodeDB.h"
+#include "tables/CWhscodeDB.h"
+
+namespace pricing {
+
+namespace {
+
+constexpr int kPriceLevels = 10;
+const char* const kNoCode = "    ";
+
+template <class... Args>
+void Note(Trace* trace, const char* format, Args... args) {
+    if (trace) trace->Note(format, args...);
+}
+
+// Whether the item's product line and category allow last-margin pricing,
+// and whether the item is priced by weight. Read only for a line that asks
+// for last margin; a missing item, product line or category leaves the
+// permission as it is.
+void ReadItemFlags(LineValues& line, const std::string& itemNumber, Trace* trace) {
+    CItemDB items;
+    CItem item;
+    int rc = items.Open();
+    if (rc == 0) rc = items.GetItem(itemNumber.c_str(), item);
+    Note(trace, "item '%s': status %d", itemNumber.c_str(), rc);
+    if (rc != 0) return;
+    line.priceByWeight = item.m_priceByWeight;
+
+    CWhscodeDB productLines;
+    CWhscode productLine;
+    rc = productLines.Open();
+    if (rc == 0) rc = productLines.GetWhscode(item.m_productLine, productLine);
+    Note(trace, "product line '%s': status %d%s", item.m_productLine.c_str(), rc,
+         rc != 0 ? "" : productLine.m_lastMargin ? ", last margin allowed" : ", no last margin");
+    if (rc == 0) line.lastMarginAllowed = productLine.m_lastMargin;
+
+    CCategoryDB categories;
+    CCategory category;
+    rc = categories.Open();
+    if (rc == 0) rc = categories.GetCategory(item.m_categoryCode, category);
+    Note(trace, "category '%s': status %d%s", item.m_categoryCode.c_str(), rc,
+         rc != 0 ? "" : category.m_lastMargin ? ", last margin allowed" : ", no last margin");
+    if (rc == 0 && !category.m_lastMargin) line.lastMarginAllowed = false;
+}
+
+// The market level and matrix column of the customer's price code, and the
+// matrix value of that column (or of the last sale's price code's column,
+// when the installation prices by the last price code) for the item unit.
+void ReadPriceCode(LineValues& line, Trace* trace) {
+    const CString& priceCode = g_customerContext.m_priceCode;
+    {
+        CPriceCodeDB codes;
+        CPriceCode code;
+        int rc = codes.Open();
+        if (rc == 0) rc = codes.GetPriceCode(priceCode, code);
+        Note(trace, "price code '%s': status %d", priceCode.c_str(), rc);
+        if (rc != 0) return;
+        line.marketLevel = code.m_marketLevel - 1;
+        line.matrixCode = priceCode.str();
+        std::string lastCode = FieldText(line.request.lastPriceCode, true);
+        if (g_bEnableLastPriceCode && !IsBlank(lastCode)) {
+            CPriceCode last;
+            rc = codes.GetPriceCode(lastCode.c_str(), last);
+            Note(trace, "last price code '%s': status %d", lastCode.c_str(), rc);
+            if (rc == 0) line.matrixCode = lastCode;
+        }
+    }
+    IndentTrace inner(trace);
+    FindMatrixColumn(line.matrixCode.c_str(), line.itemUnit.m_matrixCode, line.matrix, inner.Get());
+}
+
+// The three percentages of the line, from its last sale and the item unit.
+void Percentages(DefaultPriceData& request, const CItemUnit& unit, LineValues& line) {
+    double lastPrice = request.lastPrice;
+    double lastCost = request.lastCost;
+    double costS = unit.m_salesCost;
+    double reference = unit.m_referencePrice;
+    line.lastMarginPct = lastPrice > 0 ? (lastPrice - lastCost) * 100 / lastPrice : 0;
+    request.lastMarginPct = static_cast<float>(line.lastMarginPct);
+    request.costChangePct =
+        static_cast<float>(lastCost > 0 ? (costS - lastCost) * 100 / lastCost : 0);
+    request.refMarkupPct = static_cast<float>(!(reference > 0) ? 0
+                                              : costS == 0     ? 100
+                                                               : (reference - costS) * 100 / costS);
+}
+
+// The line flag by the customer's flag-source letter.
+void LineFlag(DefaultPriceData& request) {
+    if (request.keepLineFlag) return;
+    switch (std::toupper(static_cast<unsigned char>(g_customerContext.m_flagSource))) {
+        case 'R':
+            request.lineFlag = request.rLineFlag;
+            break;
+        case 'Y':
+            request.lineFlag = request.yLineFlag;
+            break;
+        case 'N':
+            request.lineFlag = 0;
+            break;
+        default:
+            request.lineFlag = request.otherLineFlag;
+    }
+}
+
+// Deviated cost, allowance and quote of the line.
+void LineFigures(LineValues& line, const std::string& customer, const std::string& item,
+                 const std::string& unit, Trace* trace) {
+    DefaultPriceData& request = line.request;
+    IndentTrace inner(trace);
+
+    DeviatedCostData& dev = line.devCost;
+    PutField(dev.customerNumber, customer);
+    PutField(dev.itemNumber, item);
+    PutField(dev.unit, unit);
+    GetDeviatedCostData(&dev, inner.Get());
+    bool amounts = dev.found == 1 && dev.amountsFlag;
+    request.devAmountsFlag = amounts ? 1 : 0;
+    for (int i = 0; i < 3; ++i) request.devAmount[i] = amounts ? dev.amount[i] : 0.0f;
+
+    AllowanceData allowance{};
+    PutField(allowance.customerNumber, customer);
+    PutField(allowance.itemNumber, item);
+    PutField(allowance.unit, unit);
+    GetAllowanceData(&allowance, inner.Get());
+    request.allowanceFlag = allowance.found ? 1 : 0;
+    request.allowanceAmount = allowance.amount;
+
+    QuotePriceData quote{};
+    PutField(quote.itemNumber, item);
+    PutField(quote.unit, unit);
+    PutField(quote.customerNumber, customer);
+    PutField(quote.chainCode, g_customerContext.m_chainCode.str());
+    PutField(quote.groupCode, g_customerContext.m_groupCode.str());
+    quote.itemUnit = &line.itemUnit;
+    quote.devCost = &dev;
+    if (QuotePrice(&quote, inner.Get()) != -1) {
+        request.quotePrice = quote.price;
+        std::memcpy(request.quoteMethodCode, quote.methodCode, sizeof request.quoteMethodCode);
+        request.quoteMethodCode[4] = '\0';
+    } else {
+        request.quotePrice = -1;
+        PutMethodCode(request.quoteMethodCode, kNoCode);
+    }
+    Note(trace, "deviated cost %s, allowance %s %.4f, quote %.4f '%s'",
+         dev.found == 1 ? "found" : "none", request.allowanceFlag ? "found" : "none",
+         request.allowanceAmount, request.quotePrice, request.quoteMethodCode);
+}
+
+}  // namespace
+
+int DefaultPrice(DefaultPriceData* request) { return DefaultPrice(request, CurrentCallTrace()); }
+
+int DefaultPrice(DefaultPriceData* request, Trace* trace) {
+    if (!request) return -1;
+    std::string item = FieldText(request->itemNumber, true);
+    std::string unit = FieldText(request->unit, true);
+    std::string customer = FieldText(request->customerNumber, true);
+    IndentTrace inner(trace);
+
+    CItemUnit ownUnit;
+    CItemUnit* itemUnit = ResolveItemUnit(request->itemUnit, item, unit, ownUnit, inner.Get());
+    Note(trace, "item unit '%s' '%s': %s", item.c_str(), unit.c_str(),
+         request->itemUnit ? "given by the caller" : itemUnit ? "read" : "not found");
+    if (!itemUnit) return -1;
+    LineValues line{*request, *itemUnit};
+
+    if (request->lastMarginRequest) ReadItemFlags(line, item, inner.Get());
+    Note(trace, "last margin %s", line.lastMarginAllowed ? "allowed" : "not allowed");
+
+    if (!LoadCustomerPricingContext(customer.c_str(), inner.Get())) {
+        // Not the customer held before: price as a customer without records.
+        ResetCustomerPricingContext();
+        g_customerContext.m_bProductLineMarkup = false;
+        Note(trace, "customer '%s' not found: no chain, group, price code or markup",
+             customer.c_str());
+    }
+    const CustomerPricingContext& c = g_customerContext;
+    Note(trace,
+         "customer '%s': chain '%s' group '%s' price code '%s' flag source '%c'; sequence: "
+         "price contract %d, purchase contract %d, cost plus %d, market %d, special %d, "
+         "last margin %d, matrix %d, custom %d of %d steps, custom program '%s'",
+         c.m_customerNumber.c_str(), c.m_chainCode.c_str(), c.m_groupCode.c_str(),
+         c.m_priceCode.c_str(), c.m_flagSource ? c.m_flagSource : ' ', c.m_seqPriceContract,
+         c.m_seqPurchaseContract, c.m_seqCostPlus, c.m_seqMarket, c.m_seqSpecial,
+         c.m_seqLastMargin, c.m_seqMatrix, c.m_seqCustom, c.m_seqCount,
+         c.m_strCustomProgram.c_str());
+
+    ReadPriceCode(line, inner.Get());
+    if (line.marketLevel >= 0 && line.marketLevel < kPriceLevels)
+        line.marketPrice = itemUnit->m_levelPrice[line.marketLevel];
+    Note(trace, "market level %d price %.4f; matrix '%s' value %.4f method '%c' cost letter '%c'",
+         line.marketLevel, line.marketPrice, line.matrixCode.c_str(), line.matrix.value,
+         line.matrix.methodLetter, line.matrix.costLetter);
+
+    Percentages(*request, *itemUnit, line);
+    LineFlag(*request);
+    Note(trace, "last margin %.4f %%, cost change %.4f %%, reference markup %.4f %%, line flag %d",
+         request->lastMarginPct, request->costChangePct, request->refMarkupPct,
+         request->lineFlag);
+
+    if (request->sequencePrice != -1) {
+        Note(trace, "sequence price %.4f given: no walk", request->sequencePrice);
+        return 0;
+    }
+    bool finalChoice = request->finalPrice == -1;
+
+    LineFigures(line, customer, item, unit, trace);
+    WalkResult walk = WalkSequence(line, trace);
+    double price = walk.price;
+    std::string code = walk.yielded ? walk.methodCode : kNoCode;
+    std::string how = walk.yielded ? walk.how : "no method";
+    if (walk.yielded) {
+        if (request->dealFlag) {
+            request->specialFlag = 1;
+            request->specialPrice = static_cast<float>(price - request->dealAmount);
+        }
+        if (request->allowanceFlag) {
+            if (g_bSubtractAllowance) {
+                price -= request->allowanceAmount;
+                how += ", less the allowance";
+            }
+            code = MarkAllowance(code);
+        }
+        request->sequencePrice = static_cast<float>(price);
+    }
+    Note(trace, "sequence price %.4f, code '%s'", request->sequencePrice, code.c_str());
+
+    if (!finalChoice) {
+        Note(trace, "final price %.4f given: no final choice", request->finalPrice);
+        Note(trace, "%.*s%s", static_cast<int>(kReachedNote.size()), kReachedNote.data(),
+             how.c_str());
+        return 0;
+    }
+    double final = price;
+    if (request->quotePrice > 0 && (request->contractFlag == 0 || g_bAllowContractEdit)) {
+        final = request->quotePrice;
+        code = std::string(request->quoteMethodCode, strnlen(request->quoteMethodCode, 4));
+        how = "quote";
+    } else if (walk.yielded && request->dealFlag) {
+        final = price - request->dealAmount;
+        code = "FP  ";
+        how += ", less the deal";
+    }
+    request->finalPrice = static_cast<float>(final);
+    WriteMethodCode(request->methodCode, code);
+    Note(trace, "final price %.4f, code '%s'", request->finalPrice, code.c_str());
+    Note(trace, "%.*s%s", static_cast<int>(kReachedNote.size()), kReachedNote.data(), how.c_str());
+    return 0;
+}
+
+}  // namespace pricing

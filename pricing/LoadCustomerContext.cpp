@@ -1,0 +1,111 @@
+#include "pricing/LoadCustomerContext.h"
+
+#include <string>
+
+#include "pricing/RequestText.h"
+#include "tables/CChainDB.h"
+#include "tables/CCustomerDB.h"
+#include "tables/CPriceSeqDB.h"
+#include "tables/CWhsMarkupDB.h"
+
+namespace pricing {
+
+namespace {
+
+void UseSequence(CustomerPricingContext& context, const CPriceSeq& seq) {
+    context.m_seqCostPlus = seq.m_costPlus;
+    context.m_seqLastMargin = seq.m_lastMargin;
+    context.m_seqMarket = seq.m_marketCost;
+    context.m_seqMatrix = seq.m_matrix;
+    context.m_seqPriceContract = seq.m_priceContract;
+    context.m_seqPurchaseContract = seq.m_purchaseContract;
+    context.m_seqSpecial = seq.m_specialPrice;
+    context.m_seqCustom = seq.m_custom;
+    context.m_seqCount = seq.m_steps;
+    context.m_strCustomProgram = seq.m_customProgram;
+}
+
+// The markup group of a customer or a chain (both carry the same members).
+template <class Holder>
+void UseMarkup(CustomerPricingContext& context, const Holder& holder) {
+    context.m_bMarkupOn = true;
+    context.m_markupValue = holder.m_markupValue;
+    context.m_markupAddOn = holder.m_markupAddOn;
+    context.m_bZeroPrice = holder.m_zeroPrice;
+    context.m_markupCostLetter = holder.m_markupCost;
+    context.m_markupMethodLetter = holder.m_markupMethod;
+}
+
+// Whether WHSMRKUP.DB holds a row for the customer's chain, else its group,
+// else the customer itself.
+bool ProductLineMarkupExists(const CustomerPricingContext& context, Trace* trace) {
+    CWhsMarkupDB table;
+    if (table.Open() != 0) return false;
+    CWhsMarkup row;
+    auto exists = [&](int keyNumber, const CString& text) {
+        int rc = table.GetMarkup(keyNumber, text, row);
+        if (trace)
+            trace->Note("product line markup key %d '%s': status %d", keyNumber, text.c_str(), rc);
+        return rc == 0;
+    };
+    return (!IsBlank(context.m_chainCode.str()) && exists(0, context.m_chainCode)) ||
+           (!IsBlank(context.m_groupCode.str()) && exists(1, context.m_groupCode)) ||
+           exists(2, context.m_customerNumber);
+}
+
+}  // namespace
+
+bool LoadCustomerPricingContext(const char* customerNumber) {
+    return LoadCustomerPricingContext(customerNumber, nullptr);
+}
+
+bool LoadCustomerPricingContext(const char* customerNumber, Trace* trace) {
+    CustomerPricingContext& context = g_customerContext;
+    std::string number = FixedText(customerNumber ? customerNumber : "", 6, true);
+    if (context.m_customerNumber == number.c_str()) {
+        if (trace) trace->Note("customer '%s' already loaded", number.c_str());
+        return true;
+    }
+    UseSystemSequence();
+
+    CCustomerDB customers;
+    CCustomer customer;
+    int rc = customers.Open();
+    if (rc == 0) rc = customers.GetCustomer(number.c_str(), customer, 0);
+    if (trace) trace->Note("customer '%s': status %d", number.c_str(), rc);
+    if (rc != 0) return false;
+
+    std::string chain = FixedText(customer.m_chainCode.str(), 4, true);
+    CPriceSeqDB sequences;
+    CPriceSeq seq;
+    rc = sequences.Open();
+    if (rc == 0) rc = sequences.LookupSequence(chain.c_str(), number.c_str(), seq);
+    if (trace) trace->Note("pricing sequence: status %d%s", rc, rc == 0 ? "" : ", system's");
+    if (rc == 0) UseSequence(context, seq);
+
+    context.m_customerNumber = FixedText(customer.m_customerNumber.str(), 6, true);
+    context.m_chainCode = chain;
+    context.m_groupCode = FixedText(customer.m_customerGroup.str(), 8, true);
+    context.m_priceCode = FixedText(customer.m_priceCode.str(), 4, true);
+    context.m_flagSource = customer.m_flagSource;
+
+    context.m_bMarkupOn = false;
+    context.m_bProductLineMarkup = false;
+    if (customer.m_markupOn) UseMarkup(context, customer);
+    context.m_bProductLineMarkup = ProductLineMarkupExists(context, trace);
+
+    if (!IsBlank(chain) && !context.m_bMarkupOn) {
+        CChainDB chains;
+        CChain record;
+        rc = chains.Open();
+        if (rc == 0) rc = chains.GetChain(record, chain.c_str());
+        if (trace) trace->Note("chain '%s': status %d", chain.c_str(), rc);
+        if (rc == 0 && record.m_markupOn) UseMarkup(context, record);
+    }
+    if (trace)
+        trace->Note("markup %s, product line markups %s", context.m_bMarkupOn ? "on" : "off",
+                    context.m_bProductLineMarkup ? "exist" : "none");
+    return true;
+}
+
+}  // namespace pricing

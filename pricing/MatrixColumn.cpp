@@ -1,0 +1,38 @@
+#include "pricing/MatrixColumn.h"
+
+#include "tables/CPriceCodeDB.h"
+#include "tables/CPricingDB.h"
+
+namespace pricing {
+
+bool FindMatrixColumn(const char* priceCode, const CString& matrixCode, MatrixColumn& column,
+                      Trace* trace) {
+    CPriceCodeDB codes;
+    CPriceCode code;
+    int rc = codes.Open();
+    if (rc == 0) rc = codes.GetPriceCode(priceCode, code);
+    if (trace) trace->Note("price code '%s': status %d", priceCode, rc);
+    if (rc != 0) return false;
+
+    CPricingDB matrix;
+    CPricing row;
+    rc = matrix.Open();
+    if (rc == 0) rc = matrix.GetPricing(matrixCode, row);
+    if (trace) trace->Note("matrix record '%s': status %d", matrixCode.c_str(), rc);
+    if (rc != 0) return false;
+
+    int k = code.m_matrixColumn;
+    if (k < 1 || k > CPricing::kColumns) {
+        if (trace) trace->Note("matrix column %d names no column", k);
+        return false;
+    }
+    column.value = row.m_value[k - 1];
+    column.methodLetter = row.m_methodLetter[k - 1];
+    column.costLetter = row.m_costLetter;
+    if (trace)
+        trace->Note("matrix column %d: value %.4f, method '%c', cost letter '%c'", k, column.value,
+                    column.methodLetter, column.costLetter);
+    return true;
+}
+
+}  // namespace pricing

@@ -1,0 +1,28 @@
+// The column of the pricing matrix that a price code names for an item
+// unit: the price code (PRICECD.DB) gives the column number, the item unit's
+// matrix code the row (a PRICING.DB record), and the column holds a value and
+// a method letter; the row holds the cost letter.
+#ifndef TARVEL_PRICING_MATRIXCOLUMN_H
+#define TARVEL_PRICING_MATRIXCOLUMN_H
+
+#include "pricing/Trace.h"
+#include "tarvel/CString.h"
+
+namespace pricing {
+
+struct MatrixColumn {
+    float value = 0.0f;
+    char methodLetter = ' ';
+    char costLetter = ' ';
+};
+
+// Fills column from priceCode and matrixCode. False, column untouched, when
+// PRICECD.DB or PRICING.DB cannot be opened, the price code or the matrix
+// record is missing, or the code's matrix column lies outside 1 to 20 (it
+// names no column of the record).
+bool FindMatrixColumn(const char* priceCode, const CString& matrixCode, MatrixColumn& column,
+                      Trace* trace);
+
+}  // namespace pricing
+
+#endif

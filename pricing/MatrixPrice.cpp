@@ -1,0 +1,52 @@
+#include "pricing/MatrixPrice.h"
+
+#include "pricing/CostChoice.h"
+#include "pricing/CustomerContext.h"
+#include "pricing/ItemUnitSource.h"
+#include "pricing/MatrixColumn.h"
+#include "pricing/PriceRule.h"
+#include "pricing/RequestText.h"
+#include "pricing/Round.h"
+
+namespace pricing {
+
+double MatrixCost(const CItemUnit& itemUnit, char costLetter, const DeviatedCostData* devCost,
+                  bool altCost) {
+    if (HasDeviatedCost(devCost))
+        return costLetter == 'A' ? itemUnit.m_costA : DeviatedCost(*devCost, costLetter);
+    if (altCost) return itemUnit.m_altCost;
+    return ItemUnitCost(itemUnit, costLetter, "OAIS", 'S');
+}
+
+int MatrixPrice(MatrixPriceData* request, DeviatedCostData* devCost) {
+    return MatrixPrice(request, devCost, nullptr);
+}
+
+int MatrixPrice(MatrixPriceData* request, DeviatedCostData* devCost, Trace* trace) {
+    if (!request) return -1;
+    if (g_customerContext.m_seqMatrix <= 0) {
+        if (trace) trace->Note("no Matrix step in the working sequence");
+        return 0;
+    }
+    request->found = 0;
+    CItemUnit own;
+    CItemUnit* itemUnit = ResolveItemUnit(request->itemUnit, FieldText(request->itemNumber),
+                                          FieldText(request->unit), own, trace);
+    if (!itemUnit) return -1;
+
+    std::string priceCode = FieldText(request->priceCode);
+    MatrixColumn column;
+    if (!FindMatrixColumn(priceCode.c_str(), itemUnit->m_matrixCode, column, trace)) return 0;
+
+    double cost = MatrixCost(*itemUnit, column.costLetter, devCost, request->altCost != 0);
+    double price = MatrixColumnPrice<double>(column.methodLetter, column.value, cost);
+    if (trace)
+        trace->Note("matrix: cost %.4f, method '%c', value %.4f, price %.4f", cost,
+                    column.methodLetter, column.value, price);
+    Round(itemUnit, &price, trace);
+    request->price = static_cast<float>(price);
+    request->found = 1;
+    return 0;
+}
+
+}  // namespace pricing

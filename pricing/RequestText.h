@@ -1,0 +1,53 @@
+// Texts of request blocks. A block's text field of N bytes holds N - 1
+// characters and room for a terminating zero; hosts blank-pad them, and a
+// field that ends early reads as if blank-padded.
+#ifndef TARVEL_PRICING_REQUESTTEXT_H
+#define TARVEL_PRICING_REQUESTTEXT_H
+
+#include <cctype>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace pricing {
+
+// The first width characters of text (up to its first zero byte), padded
+// with blanks to width; upper-cased when upper.
+inline std::string FixedText(std::string_view text, size_t width, bool upper = false) {
+    std::string out(width, ' ');
+    for (size_t i = 0; i < width && i < text.size() && text[i] != '\0'; ++i)
+        out[i] =
+            upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(text[i]))) : text[i];
+    return out;
+}
+
+// The text of a request field of N bytes: N - 1 characters, blank-padded.
+template <size_t N>
+std::string FieldText(const char (&field)[N], bool upper = false) {
+    return FixedText(std::string_view(field, N - 1), N - 1, upper);
+}
+
+// Puts text into a request field of N bytes: N - 1 characters, blank-padded,
+// and the terminator.
+template <size_t N>
+void PutField(char (&field)[N], std::string_view text) {
+    std::string fixed = FixedText(text, N - 1);
+    fixed.copy(field, N - 1);
+    field[N - 1] = '\0';
+}
+
+// True when text holds nothing but blanks (or nothing at all).
+inline bool IsBlank(std::string_view text) {
+    return text.find_first_not_of(' ') == std::string_view::npos;
+}
+
+// Writes a method code: four characters, blank-padded, and the terminator.
+inline void PutMethodCode(char (&code)[5], std::string_view text) {
+    std::string four = FixedText(text, 4);
+    for (size_t i = 0; i < 4; ++i) code[i] = four[i];
+    code[4] = '\0';
+}
+
+}  // namespace pricing
+
+#endif

@@ -1,0 +1,189 @@
+#include "pricing/WhsMarkupPrice.h"
+
+#include <string>
+
+#include "frame/SystemParameters.h"
+#include "pricing/CostChoice.h"
+#include "pricing/CustomerContext.h"
+#include "pricing/ItemUnitSource.h"
+#include "pricing/MatrixPrice.h"
+#include "pricing/PriceRule.h"
+#include "pricing/RequestText.h"
+#include "tables/CItemDB.h"
+#include "tables/CWhsMarkupDB.h"
+
+namespace pricing {
+
+namespace {
+
+// Levels of the search key, broadest first.
+enum CustomerLevel { kChainLevel, kChainGroupLevel, kCustomerLevel };
+enum ItemLevel { kProductLineLevel, kItemGroupLevel, kCategoryLevel };
+
+struct Party {
+    std::string chain;     // 4
+    std::string group;     // 8
+    std::string customer;  // 6
+};
+
+// The 30-character value of lookup key 4 or 5 for one customer level and one
+// item level: chain 0-3, group 4-11, customer 12-17, product line 18-19,
+// item group 20-22, category 23-27, the unit-class flag 'Y' at 28 and the
+// weight flag at 29.
+std::string SearchKey(ItemLevel itemLevel, CustomerLevel customerLevel, const Party& party,
+                      const CItem& item, char weight) {
+    std::string key(CWhsMarkupDB::kLookupKeyLength, ' ');
+    switch (customerLevel) {
+        case kChainGroupLevel:
+            key.replace(4, 8, party.group);
+            [[fallthrough]];
+        case kChainLevel:
+            key.replace(0, 4, party.chain);
+            break;
+        case kCustomerLevel:
+            key.replace(12, 6, party.customer);
+            break;
+    }
+    switch (itemLevel) {
+        case kProductLineLevel:
+            key.replace(18, 2, FixedText(item.m_productLine.str(), 2, true));
+            break;
+        case kItemGroupLevel:
+            key.replace(20, 3, FixedText(item.m_groupCode.str(), 3, true));
+            break;
+        case kCategoryLevel:
+            key.replace(23, 5, FixedText(item.m_categoryCode.str(), 5, true));
+            break;
+    }
+    key[28] = 'Y';
+    key[29] = weight;
+    return key;
+}
+
+// The row that prices the item for the party (see WhsMarkupPrice). The
+// search always runs through every level pair.
+bool FindMarkupRow(CWhsMarkupDB& table, int keyNumber, const Party& party, const CItem& item,
+                   CWhsMarkup& chosen, Trace* trace) {
+    bool found = false;
+    auto lookUp = [&](const std::string& key) {
+        CWhsMarkup row;
+        int rc = table.GetMarkup(keyNumber, key.c_str(), row);
+        if (trace) trace->Note("markup key %d '%s': status %d", keyNumber, key.c_str(), rc);
+        if (rc != 0) return;
+        found = true;
+        chosen.CopyFrom(row);
+    };
+    for (ItemLevel i : {kCategoryLevel, kItemGroupLevel, kProductLineLevel}) {
+        for (CustomerLevel j : {kCustomerLevel, kChainGroupLevel, kChainLevel}) {
+            if (j == kChainLevel && IsBlank(party.chain)) continue;
+            if (j == kChainGroupLevel && IsBlank(party.group)) continue;
+            if (item.m_priceByWeight) lookUp(SearchKey(i, j, party, item, 'Y'));
+            if (!found) lookUp(SearchKey(i, j, party, item, 'N'));
+        }
+    }
+    return found;
+}
+
+// The cost a row prices from: a deviated cost in force wins; a row with the
+// second-cost flag takes the item unit's alternate costs; otherwise the
+// item unit's O, I (with freight when it is added) or, for any other
+// letter, S cost. Held in single precision.
+float MarkupCost(const CWhsMarkup& row, const CItemUnit& itemUnit,
+                 const DeviatedCostData* devCost) {
+    if (HasDeviatedCost(devCost))
+        return static_cast<float>(DeviatedCost(*devCost, row.m_costLetter));
+    if (row.m_secondCost) return row.m_costLetter == 'S' ? itemUnit.m_altCost2 : itemUnit.m_altCost;
+    return static_cast<float>(ItemUnitCost(itemUnit, row.m_costLetter, "OIS", 'S'));
+}
+
+// The matrix price of the row's price code through MatrixPrice; false when
+// it gives none.
+bool RowMatrixPrice(const CWhsMarkup& row, const WhsMarkupPriceData& request, CItemUnit* itemUnit,
+                    const CItem& item, DeviatedCostData* devCost, double& price, Trace* trace) {
+    MatrixPriceData matrix{};
+    PutField(matrix.itemNumber, FieldText(request.itemNumber));
+    PutField(matrix.unit, FieldText(request.unit));
+    PutField(matrix.priceCode, row.m_priceCode.str());
+    matrix.altCost = item.m_matrixFlag ? 1 : 0;
+    matrix.itemUnit = itemUnit;
+    if (MatrixPrice(&matrix, devCost, trace) != 0 || matrix.found != 1) return false;
+    price = matrix.price;
+    return true;
+}
+
+}  // namespace
+
+int WhsMarkupPrice(WhsMarkupPriceData* request, DeviatedCostData* devCost) {
+    return WhsMarkupPrice(request, devCost, nullptr);
+}
+
+int WhsMarkupPrice(WhsMarkupPriceData* request, DeviatedCostData* devCost, Trace* trace) {
+    if (!request) return -1;
+    request->found = 0;
+    request->methodCode[0] = '\0';
+    if (g_customerContext.m_seqCostPlus <= 0) {
+        if (trace) trace->Note("no Cost Plus step in the working sequence");
+        return 0;
+    }
+    if (!g_customerContext.m_bProductLineMarkup) {
+        if (trace) trace->Note("no product line markup for the customer");
+        return 0;
+    }
+    std::string itemNumber = FieldText(request->itemNumber);
+    CItemUnit own;
+    CItemUnit* itemUnit =
+        ResolveItemUnit(request->itemUnit, itemNumber, FieldText(request->unit), own, trace);
+    if (!itemUnit) return -1;
+
+    CItemDB items;
+    CItem item;
+    int rc = items.Open();
+    if (rc == 0) rc = items.GetItem(itemNumber.c_str(), item);
+    if (trace) trace->Note("item '%s': status %d", itemNumber.c_str(), rc);
+    if (rc != 0) return 0;
+    CWhsMarkupDB markups;
+    rc = markups.Open();
+    if (rc != 0) {
+        if (trace) trace->Note("WHSMRKUP.DB: status %d", rc);
+        return 0;
+    }
+
+    Party party{FieldText(request->chainCode, true), FieldText(request->groupCode, true),
+                FieldText(request->customerNumber, true)};
+    int keyNumber = itemUnit->m_unitFlagC ? 5 : 4;
+    CWhsMarkup row;
+    if (!FindMarkupRow(markups, keyNumber, party, item, row, trace)) return 0;
+
+    double v = row.m_markupValue;
+    double price;
+    std::string code;
+    if (!IsBlank(row.m_priceCode.str()) &&
+        RowMatrixPrice(row, *request, itemUnit, item, devCost, price, trace)) {
+        code = "FB" + FixedText(row.m_priceCode.str(), 2);
+        if (g_bEnableMatrixPlus && v != 0) price = MarkupPrice(price, v);
+    } else {
+        double cost = MarkupCost(row, *itemUnit, devCost);
+        switch (row.m_methodLetter) {
+            case 'C':
+                code = "FC  ";
+                price = AmountPrice(cost, v);
+                break;
+            case 'M':
+                code = "FM  ";
+                price = FlooredMarginPrice(cost, v);
+                break;
+            default:
+                code = "F%  ";
+                price = MarkupPrice(cost, v);
+        }
+        if (trace)
+            trace->Note("markup: cost %.4f, method '%c', value %.4f", cost, row.m_methodLetter, v);
+    }
+    request->found = 1;
+    request->price = static_cast<float>(price);
+    PutMethodCode(request->methodCode, code);
+    if (trace) trace->Note("markup price %.4f, code '%s'", price, code.c_str());
+    return 0;
+}
+
+}  // namespace pricing

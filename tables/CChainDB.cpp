@@ -1,0 +1,162 @@
+#include "tables/CChainDB.h"
+
+#include <string>
+
+#include "store/FieldLayout.h"
+#include "store/FileSpec.h"
+#include "tables/KeyText.h"
+
+using layout::Col;
+using layout::Enc;
+using layout::ExportField;
+using layout::ImageField;
+using layout::LineField;
+using layout::Mem;
+using layout::Out;
+
+namespace {
+
+using C = CChain;
+
+// The record image. Bytes 160-198, 201-211, 218-219 and 242-243 are not
+// written here and keep what the file holds.
+const ImageField<C> kImage[] = {
+    {0, 4, Enc::kTextUpper, TARVEL_MEMBER(C, m_chainCode)},
+    {4, 14, Enc::kText, TARVEL_MEMBER(C, m_chainText14)},
+    {18, 25, Enc::kText, TARVEL_MEMBER(C, m_chainName)},
+    {43, 2, Enc::kText, TARVEL_MEMBER(C, m_chainCode2)},
+    {45, 25, Enc::kText, TARVEL_MEMBER(C, m_chainText25)},
+    {70, 25, Enc::kText, TARVEL_MEMBER(C, m_chainAddress), 3},
+    {145, 15, Enc::kText, TARVEL_MEMBER(C, m_chainCity)},
+    {199, 2, Enc::kText, TARVEL_MEMBER(C, m_chainCode2b)},
+    {212, 4, Enc::kFloat, TARVEL_MEMBER(C, m_markupValue)},
+    {216, 1, Enc::kByte, TARVEL_MEMBER(C, m_markupMethod)},
+    {217, 1, Enc::kByte, TARVEL_MEMBER(C, m_markupCost)},
+    {220, 4, Enc::kFloat, TARVEL_MEMBER(C, m_markupAddOn)},
+    {224, 1, Enc::kFlagAnyCase, TARVEL_MEMBER(C, m_markupOn)},
+    {225, 1, Enc::kFlagAnyCase, TARVEL_MEMBER(C, m_zeroPrice)},
+    {226, 1, Enc::kByte, TARVEL_MEMBER(C, m_chainCharH)},
+    {227, 1, Enc::kFlagAnyCase, TARVEL_MEMBER(C, m_chainFlagD)},
+    {228, 14, Enc::kText, TARVEL_MEMBER(C, m_chainText14b)},
+};
+
+// The update line: 253 columns and the line feed.
+const LineField<C> kLine[] = {
+    {0, 4, Col::kText, Mem<&C::m_chainCode>},
+    {4, 14, Col::kText, Mem<&C::m_chainText14>},
+    {18, 25, Col::kText, Mem<&C::m_chainName>},
+    {43, 2, Col::kText, Mem<&C::m_chainCode2>},
+    {45, 25, Col::kText, Mem<&C::m_chainText25>},
+    {70, 25, Col::kText, Mem<&C::m_chainAddress>, 3},
+    {145, 15, Col::kText, Mem<&C::m_chainCity>},
+    {160, 13, Col::kText, Mem<&C::m_chainLineText>, 3},
+    {199, 2, Col::kText, Mem<&C::m_chainCode2b>},
+    {201, 10, Col::kText, Mem<&C::m_chainLineText10>},
+    {211, 10, Col::kNumber, Mem<&C::m_markupValue>},
+    {222, 1, Col::kChar, Mem<&C::m_markupMethod>},
+    {223, 1, Col::kChar, Mem<&C::m_markupCost>},
+    {224, 10, Col::kNumber, Mem<&C::m_markupAddOn>},
+    {235, 1, Col::kFlagAnyCase, Mem<&C::m_markupOn>},
+    {236, 1, Col::kFlagAnyCase, Mem<&C::m_zeroPrice>},
+    {237, 1, Col::kChar, Mem<&C::m_chainCharH>},
+    {238, 1, Col::kFlagAnyCase, Mem<&C::m_chainFlagD>},
+    {239, 14, Col::kText, Mem<&C::m_chainText14b>},
+};
+
+// The export line: the update line's columns, field for field.
+const ExportField<C> kExport[] = {
+    {4, Out::kText, Mem<&C::m_chainCode>},
+    {14, Out::kText, Mem<&C::m_chainText14>},
+    {25, Out::kText, Mem<&C::m_chainName>},
+    {2, Out::kText, Mem<&C::m_chainCode2>},
+    {25, Out::kText, Mem<&C::m_chainText25>},
+    {25, Out::kText, Mem<&C::m_chainAddress>, 3},
+    {15, Out::kText, Mem<&C::m_chainCity>},
+    {13, Out::kText, Mem<&C::m_chainLineText>, 3},
+    {2, Out::kText, Mem<&C::m_chainCode2b>},
+    {10, Out::kText, Mem<&C::m_chainLineText10>},
+    {10, Out::kAmount, Mem<&C::m_markupValue>},
+    {1, Out::kChar, Mem<&C::m_markupMethod>},
+    {1, Out::kChar, Mem<&C::m_markupCost>},
+    {10, Out::kAmount, Mem<&C::m_markupAddOn>},
+    {1, Out::kFlag, Mem<&C::m_markupOn>},
+    {1, Out::kFlag, Mem<&C::m_zeroPrice>},
+    {1, Out::kChar, Mem<&C::m_chainCharH>},
+    {1, Out::kFlag, Mem<&C::m_chainFlagD>},
+    {14, Out::kText, Mem<&C::m_chainText14b>},
+};
+
+const KeySegment kKeys[] = {{1, 4, 0, recman::kKeyTypeString}};
+
+}  // namespace
+
+const TableInfo& ChainTableInfo() {
+    static const TableInfo info{"CHAIN.DB", MakeTable<CChainDB>, DescribeImage<C, kImage>,
+                                CChainDB::kRecordLength};
+    return info;
+}
+
+int CChainDB::Create(const char* path) {
+    return CreateFromSpec(*this, path, {kRecordLength, 1024, 0}, kKeys, 1);
+}
+
+int CChainDB::GetChain(CChain& chain, const char* chainCode) {
+    keytext::Put(m_key, kCodeLength, chainCode);
+    uint8_t image[kRecordLength];
+    int rc = ReadKeyed(recman::kGetEqual, image, kRecordLength, m_key, 0, kRecordLength);
+    if (rc != 0) return rc;
+    layout::Decode<C>(kImage, image, chain);
+    for (CString& text : chain.m_chainLineText) text.Empty();
+    chain.m_chainLineText10.Empty();
+    return 0;
+}
+
+int CChainDB::WriteChain(CChain& chain, bool insert) {
+    keytext::BlankPad(chain.m_chainCode, kCodeLength);
+    uint8_t image[kRecordLength] = {};
+    if (!insert) {
+        keytext::Put(m_key, kCodeLength, chain.m_chainCode);
+        int rc = ReadKeyed(recman::kGetEqual, image, kRecordLength, m_key, 0, kRecordLength);
+        if (rc != 0) return rc;
+    }
+    layout::Encode<C>(kImage, chain, image);
+    return WriteImage(insert, image, kRecordLength, m_key, 0);
+}
+
+int CChainDB::UpdateChain(CChain& chain) { return WriteChain(chain, false); }
+
+int CChainDB::InsertChain(CChain& chain) { return WriteChain(chain, true); }
+
+int CChainDB::DeleteChain(const char* chainCode) {
+    keytext::Put(m_key, kCodeLength, chainCode);
+    uint8_t image[kRecordLength];
+    int rc = ReadKeyed(recman::kGetEqual, image, kRecordLength, m_key, 0, kRecordLength);
+    if (rc == status::kKeyNotFound) return 0;
+    if (rc != 0) return rc;
+    return Delete();
+}
+
+void CChainDB::ProcessUpdateRecord(char firstChar) {
+    ProcessFixedLine(
+        firstChar, kCodeLength,
+        [this](std::string_view key) {
+            std::string code(key);
+            int rc = DeleteChain(code.c_str());
+            if (rc != 0) AddMessageF("Error %d Deleting Chain %s", rc, code.c_str());
+        },
+        [this](std::string_view line) {
+            CChain chain;
+            layout::Parse<C>(kLine, line, m_version, chain);
+            int rc = UpdateChain(chain);
+            if (rc == status::kKeyNotFound) rc = InsertChain(chain);
+            if (rc != 0) AddMessageF("Error %d Writing to Database", rc);
+        });
+}
+
+int CChainDB::ExportRecord(const uint8_t* buffer, CFile* file) {
+    CChain chain;
+    layout::Decode<C>(kImage, buffer, chain);
+    std::string line = layout::Format<C>(kExport, chain);
+    line += '\n';
+    return file->Write(line.data(), static_cast<unsigned>(line.size())) ? 0 : recman::kIoError;
+}

@@ -1,0 +1,34 @@
+#include "tables/CCustomerItemTableDB.h"
+
+#include "store/FileSpec.h"
+#include "store/KeyBuffer.h"
+
+bool CCustomerItemTableDB::OpenUpdateFile(const char* fileName, uint32_t startOffset, int version,
+                                          bool rebuild) {
+    bool ok = CBtrieveDB::OpenUpdateFile(fileName, startOffset, version, true);
+    m_rebuild = rebuild ? 1 : 0;
+    return ok;
+}
+
+int CCustomerItemTableDB::CreateTable(const char* path) {
+    static const KeySegment keys[] = {
+        {1, 6, recman::kKeyDuplicates, recman::kKeyTypeString},
+        {1, 21, 0, recman::kKeyTypeString},
+    };
+    return CreateFromSpec(*this, path, {m_recordLength, 1024, 0}, keys, 2);
+}
+
+int CCustomerItemTableDB::ReadCustomerItem(const char* customerNumber, const char* itemNumber,
+                                           const char* unit, uint8_t* image) {
+    keys::Put(m_key, 6, Text(customerNumber));
+    keys::Put(m_key + 6, 12, Text(itemNumber));
+    keys::Put(m_key + 18, 3, Text(unit));
+    return ReadImage(recman::kGetEqual, kCustomerItemKey, image);
+}
+
+void CCustomerItemTableDB::ProcessRecordLine(
+    char firstChar, const std::function<void(std::string_view)>& onLine) {
+    // With no delete form, the whole line stands where a delete line's key
+    // would: a newline in the last column completes it.
+    ProcessFixedLine(firstChar, GetUpdateLineLength() - 1, onLine, onLine);
+}

@@ -1,0 +1,48 @@
+// CFixedRecordDB: the base of the tables whose records all have one length
+// and whose record objects are converted through a layout table (contracts,
+// specials, deviated costs, allowances). It owns the key buffer and offers
+// the keyed reads and writes on whole record images that those tables share.
+//
+// Statuses: 0 success; 3 file not open; 4 no record with the key; 22 a
+// record whose length is not the table's record length; any other value is
+// the record manager's own (5 a unique key that exists).
+#ifndef TARVEL_TABLES_CFIXEDRECORDDB_H
+#define TARVEL_TABLES_CFIXEDRECORDDB_H
+
+#include <cstdint>
+#include <string_view>
+
+#include "store/CBtrieveDB.h"
+
+class CFixedRecordDB : public CBtrieveDB {
+protected:
+    static constexpr int kKeyBufferSize = 64;     // longer than any key of these tables
+    static constexpr int kMaxRecordLength = 128;  // longer than any record of these tables
+
+    explicit CFixedRecordDB(uint16_t recordLength) : m_recordLength(recordLength) {}
+
+    // Reads with operation (a get) on keyNumber, m_key as the key buffer, into
+    // image (the record length). On a nonzero status image holds nothing usable.
+    int ReadImage(int operation, int keyNumber, uint8_t* image);
+    // Replaces the stored record whose key keyNumber equals the first
+    // keyLength bytes of image by image: 4 when no record has that key.
+    int RewriteImage(uint8_t* image, int keyNumber, int keyLength);
+    // Inserts image, current on keyNumber afterwards: 5 when a unique key exists.
+    int InsertImage(uint8_t* image, int keyNumber);
+    // Deletes every record whose key keyNumber equals m_key (filled by the
+    // caller). 0 also when there is none.
+    int DeleteEqual(int keyNumber);
+
+    // A caller's text (null counts as empty), for keys::Put.
+    static std::string_view Text(const char* text) { return text ? text : ""; }
+    // True when the first width characters of text are blanks or missing.
+    static bool BlankWithin(const char* text, int width) {
+        return Text(text).substr(0, static_cast<size_t>(width)).find_first_not_of(' ') ==
+               std::string_view::npos;
+    }
+
+    uint8_t m_key[kKeyBufferSize] = {};
+    const uint16_t m_recordLength;
+};
+
+#endif

@@ -1,0 +1,107 @@
+#include "tables/CPriceCodeDB.h"
+
+#include <string>
+
+#include "store/FieldLayout.h"
+#include "store/FileSpec.h"
+#include "tables/KeyText.h"
+
+using layout::Col;
+using layout::Enc;
+using layout::ImageField;
+using layout::LineField;
+using layout::Mem;
+
+namespace {
+
+using C = CPriceCode;
+
+// The record image; bytes 29-31 are reserved.
+const ImageField<C> kImage[] = {
+    {0, 4, Enc::kTextUpper, TARVEL_MEMBER(C, m_priceCode)},
+    {4, 25, Enc::kText, TARVEL_MEMBER(C, m_description)},
+    {32, 4, Enc::kLong, TARVEL_MEMBER(C, m_matrixColumn)},
+    {36, 4, Enc::kLong, TARVEL_MEMBER(C, m_marketLevel)},
+};
+
+// The record line: 41 columns and the line feed, the code at its end.
+// Columns 0-1 are not read. The two numbers are plain decimal digits with
+// no sign column (a text column read into a number member).
+const LineField<C> kLine[] = {
+    {2, 5, Col::kText, Mem<&C::m_matrixColumn>},
+    {7, 25, Col::kText, Mem<&C::m_description>},
+    {32, 5, Col::kText, Mem<&C::m_marketLevel>},
+    {37, 4, Col::kText, Mem<&C::m_priceCode>},
+};
+
+const KeySegment kKeys[] = {{1, 4, 0, recman::kKeyTypeString}};
+
+}  // namespace
+
+const TableInfo& PriceCodeTableInfo() {
+    static const TableInfo info{"PRICECD.DB", MakeTable<CPriceCodeDB>, DescribeImage<C, kImage>,
+                                CPriceCodeDB::kRecordLength};
+    return info;
+}
+
+int CPriceCodeDB::Create(const char* path) {
+    return CreateFromSpec(*this, path, {kRecordLength, 1024, 0}, kKeys, 1);
+}
+
+int CPriceCodeDB::ReadCode(int operation, CPriceCode& code) {
+    uint8_t image[kRecordLength];
+    int rc = ReadKeyed(operation, image, kRecordLength, m_key, 0, kRecordLength);
+    if (rc == 0) layout::Decode<C>(kImage, image, code);
+    return rc;
+}
+
+int CPriceCodeDB::GetPriceCode(const char* priceCode, CPriceCode& code) {
+    keytext::Put(m_key, kCodeLength, priceCode);
+    return ReadCode(recman::kGetEqual, code);
+}
+
+int CPriceCodeDB::GetFirstPriceCode(CPriceCode& code) { return ReadCode(recman::kGetFirst, code); }
+
+int CPriceCodeDB::GetNextPriceCode(CPriceCode& code) { return ReadCode(recman::kGetNext, code); }
+
+int CPriceCodeDB::WriteCode(CPriceCode& code, bool insert) {
+    keytext::BlankPad(code.m_priceCode, kCodeLength);
+    uint8_t image[kRecordLength] = {};
+    if (!insert) {
+        keytext::Put(m_key, kCodeLength, code.m_priceCode);
+        int rc = ReadKeyed(recman::kGetEqual, image, kRecordLength, m_key, 0, kRecordLength);
+        if (rc != 0) return rc;
+    }
+    layout::Encode<C>(kImage, code, image);
+    return WriteImage(insert, image, kRecordLength, m_key, 0);
+}
+
+int CPriceCodeDB::UpdatePriceCode(CPriceCode& code) { return WriteCode(code, false); }
+
+int CPriceCodeDB::InsertPriceCode(CPriceCode& code) { return WriteCode(code, true); }
+
+int CPriceCodeDB::DeletePriceCode(const char* priceCode) {
+    keytext::Put(m_key, kCodeLength, priceCode);
+    uint8_t image[kRecordLength];
+    int rc = ReadKeyed(recman::kGetEqual, image, kRecordLength, m_key, 0, kRecordLength);
+    if (rc == status::kKeyNotFound) return 0;
+    if (rc != 0) return rc;
+    return Delete();
+}
+
+void CPriceCodeDB::ProcessUpdateRecord(char firstChar) {
+    ProcessFixedLine(
+        firstChar, kCodeLength,
+        [this](std::string_view key) {
+            std::string code(key);
+            int rc = DeletePriceCode(code.c_str());
+            if (rc != 0) AddMessageF("Error %d Deleting Price Code %s", rc, code.c_str());
+        },
+        [this](std::string_view line) {
+            CPriceCode code;
+            layout::Parse<C>(kLine, line, m_version, code);
+            int rc = UpdatePriceCode(code);
+            if (rc == status::kKeyNotFound) rc = InsertPriceCode(code);
+            if (rc != 0) AddMessageF("Error %d Writing to database", rc);
+        });
+}

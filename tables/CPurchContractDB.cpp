@@ -1,0 +1,124 @@
+#include "tables/CPurchContractDB.h"
+
+#include <string>
+
+#include "store/FieldLayout.h"
+#include "store/FileSpec.h"
+#include "store/KeyBuffer.h"
+#include "tables/LayoutRules.h"
+
+using layout::Col;
+using layout::Enc;
+using layout::ImageField;
+using layout::LineField;
+using layout::Mem;
+
+namespace {
+
+using R = CPurchContract;
+
+const ImageField<R> kImage[] = {
+    {0, 5, Enc::kTextUpper, TARVEL_MEMBER(R, m_contractNumber)},
+    {5, 6, Enc::kTextUpper, TARVEL_MEMBER(R, m_customerNumber)},
+    {11, 4, Enc::kTextUpper, TARVEL_MEMBER(R, m_chainCode)},
+    {15, 12, Enc::kTextUpper, TARVEL_MEMBER(R, m_itemCode)},
+    {27, 3, Enc::kTextUpper, TARVEL_MEMBER(R, m_unit)},
+    {30, 2, Enc::kZero},
+    {32, 4, Enc::kFloat, TARVEL_MEMBER(R, m_remainingQuantity)},
+    {36, 4, Enc::kFloat, TARVEL_MEMBER(R, m_contractPrice)},
+};
+
+// A record line; numbers are ten columns and a sign column.
+const LineField<R> kLine[] = {
+    {0, 4, Col::kText, Mem<&R::m_chainCode>},
+    {4, 6, Col::kText, Mem<&R::m_customerNumber>},
+    {10, 12, Col::kText, Mem<&R::m_itemCode>},
+    {22, 3, Col::kText, Mem<&R::m_unit>},
+    {25, 5, Col::kText, Mem<&R::m_contractNumber>},
+    {30, 10, Col::kNumber, Mem<&R::m_remainingQuantity>},
+    {41, 10, Col::kNumber, Mem<&R::m_contractPrice>},
+};
+
+constexpr uint16_t kDupMod = recman::kKeyDuplicates | recman::kKeyModifiable;
+const KeySegment kKeys[] = {
+    {1, 5, 0, recman::kKeyTypeString},
+    {6, 6, kDupMod | recman::kKeySegmented, recman::kKeyTypeString},
+    {16, 15, kDupMod, recman::kKeyTypeString},
+    {12, 19, kDupMod, recman::kKeyTypeString},
+};
+
+constexpr int kContractWidth = 5;
+constexpr int kCustomerWidth = 6;
+constexpr int kChainWidth = 4;
+constexpr int kItemWidth = 12;
+constexpr int kUnitWidth = 3;
+// A delete line: chain code, customer number, item code and unit, newline.
+constexpr int kDeleteKeyChars = 25;
+
+}  // namespace
+
+const TableInfo& PurchContractTableInfo() {
+    static const TableInfo info{"PRCHCONT.DB", MakeTable<CPurchContractDB>,
+                                DescribeImage<CPurchContract, kImage>,
+                                CPurchContractDB::kRecordLength};
+    return info;
+}
+
+int CPurchContractDB::Create(const char* path) {
+    return CreateFromSpec(*this, path, {kRecordLength, 1024, 0}, kKeys, 3);
+}
+
+int CPurchContractDB::FindContract(const char* chainCode, const char* customerNumber,
+                                   const char* itemCode, const char* unit,
+                                   CPurchContract& record) {
+    auto find = [&](int keyNumber, const char* party, int partyWidth) {
+        keys::Put(m_key, partyWidth, Text(party));
+        keys::Put(m_key + partyWidth, kItemWidth, Text(itemCode));
+        keys::Put(m_key + partyWidth + kItemWidth, kUnitWidth, Text(unit));
+        static constexpr PartyKey kChain{kChainKey, 11, 19, 5};
+        uint8_t image[kRecordLength];
+        int rc = keyNumber == kChainKey ? ReadPartyContract(kChain, image)
+                                        : ReadImage(recman::kGetEqual, keyNumber, image);
+        if (rc == 0) layout::Decode<CPurchContract>(kImage, image, record);
+        return rc;
+    };
+    int rc = status::kKeyNotFound;
+    if (!BlankWithin(customerNumber, kCustomerWidth)) {
+        rc = find(kCustomerKey, customerNumber, kCustomerWidth);
+        if (rc == 0) return 0;
+    }
+    if (!BlankWithin(chainCode, kChainWidth)) rc = find(kChainKey, chainCode, kChainWidth);
+    return rc;
+}
+
+int CPurchContractDB::UpdateContract(CPurchContract& record) {
+    uint8_t image[kRecordLength] = {};
+    tables::EncodePadded<CPurchContract>(kImage, record, image);
+    return RewriteImage(image, 0, kContractWidth);
+}
+
+int CPurchContractDB::InsertContract(CPurchContract& record) {
+    uint8_t image[kRecordLength] = {};
+    tables::EncodePadded<CPurchContract>(kImage, record, image);
+    return InsertImage(image, kCustomerKey);
+}
+
+void CPurchContractDB::ProcessUpdateRecord(char firstChar) {
+    std::string line;
+    switch (ReadLine(firstChar, kDeleteKeyChars, line)) {
+        case LineKind::kSkipped:
+            return;
+        case LineKind::kDelete: {
+            int rc = DeleteByLineText(line);
+            if (rc != 0) AddMessageF("Error %d Deleting PurchContract for %s", rc, line.c_str());
+            return;
+        }
+        case LineKind::kRecord:
+            break;
+    }
+    CPurchContract record;
+    layout::Parse<CPurchContract>(kLine, line, m_version, record);
+    int rc = UpdateContract(record);
+    if (rc == status::kKeyNotFound) rc = InsertContract(record);
+    if (rc != 0) AddMessageF("Error %d Writing to database", rc);
+}

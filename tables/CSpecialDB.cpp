@@ -1,0 +1,146 @@
+#include "tables/CSpecialDB.h"
+
+#include <cstring>
+#include <ctime>
+
+#include "store/FieldLayout.h"
+#include "store/FileSpec.h"
+#include "store/KeyBuffer.h"
+#include "tables/LayoutRules.h"
+
+using layout::Col;
+using layout::Enc;
+using layout::ImageField;
+using layout::LineField;
+using layout::Mem;
+
+namespace {
+
+using R = CSpecial;
+
+const ImageField<R> kImage[] = {
+    {0, 6, Enc::kTextUpper, TARVEL_MEMBER(R, m_specialNumber)},
+    {6, 12, Enc::kTextUpper, TARVEL_MEMBER(R, m_itemNumber)},
+    {18, 3, Enc::kTextUpper, TARVEL_MEMBER(R, m_unit)},
+    {21, 3, Enc::kZero},
+    {24, 4, Enc::kLong, TARVEL_MEMBER(R, m_endTime)},
+    {28, 1, Enc::kFlag, TARVEL_MEMBER(R, m_bRestricted)},
+    {29, 1, Enc::kFlag, TARVEL_MEMBER(R, m_bSecondFlag)},
+    {30, 2, Enc::kZero},
+    {32, 4, Enc::kFloat, TARVEL_MEMBER(R, m_firstAmount)},
+    {36, 4, Enc::kFloat, TARVEL_MEMBER(R, m_secondAmount)},
+    {40, 4, Enc::kFloat, TARVEL_MEMBER(R, m_specialAmount)},
+    {44, 4, Enc::kFloat, TARVEL_MEMBER(R, m_fourthAmount)},
+    {48, 1, Enc::kFlag, TARVEL_MEMBER(R, m_bSpecialPrice)},
+    {49, 3, Enc::kZero},
+};
+
+// A record line; amounts are ten columns and a sign column.
+const LineField<R> kLine[] = {
+    {0, 8, Col::kSkip},
+    {8, 10, Col::kNumber, Mem<&R::m_firstAmount>},
+    {19, 12, Col::kText, Mem<&R::m_itemNumber>},
+    {31, 10, Col::kNumber, Mem<&R::m_secondAmount>},
+    {42, 10, Col::kNumber, Mem<&R::m_specialAmount>},
+    {53, 10, Col::kNumber, Mem<&R::m_fourthAmount>},
+    {64, 1, Col::kFlagAnyCase, Mem<&R::m_bRestricted>},
+    {65, 3, Col::kText, Mem<&R::m_unit>},
+    {68, 1, Col::kFlagAnyCase, Mem<&R::m_bSecondFlag>},
+    {69, 10, Col::kDate, Mem<&R::m_endTime>},
+    {79, 6, Col::kText, Mem<&R::m_specialNumber>},
+    {85, 1, Col::kFlagAnyCase, Mem<&R::m_bSpecialPrice>},
+};
+
+const KeySegment kKeys[] = {
+    {1, 21, 0, recman::kKeyTypeString},
+    {7, 15, recman::kKeyDuplicates, recman::kKeyTypeString},
+};
+
+constexpr int kKeyLength = 21;  // special number, item number, unit
+constexpr int kItemOffset = 6;
+constexpr int kItemUnitLength = 15;  // item number, unit
+
+bool HasEnded(int64_t endTime, int64_t now) { return endTime != -1 && endTime < now; }
+
+}  // namespace
+
+const TableInfo& SpecialTableInfo() {
+    static const TableInfo info{"SPECIAL.DB", MakeTable<CSpecialDB>,
+                                DescribeImage<CSpecial, kImage>, CSpecialDB::kRecordLength};
+    return info;
+}
+
+int CSpecialDB::Create(const char* path) {
+    return CreateFromSpec(*this, path, {kRecordLength, 1024, 0}, kKeys, 2);
+}
+
+int CSpecialDB::Unpack(const uint8_t* image, bool ignoreEndTime, CSpecial& record) {
+    layout::Decode<CSpecial>(kImage, image, record);
+    if (!ignoreEndTime && HasEnded(record.m_endTime, std::time(nullptr)))
+        return status::kKeyNotFound;
+    return 0;
+}
+
+int CSpecialDB::FindFirst(const char* itemNumber, const char* unit, bool ignoreEndTime,
+                          CSpecial& record) {
+    uint8_t wanted[kItemUnitLength];
+    keys::Put(wanted, 12, Text(itemNumber));
+    keys::Put(wanted + 12, 3, Text(unit));
+    std::memcpy(m_key, wanted, sizeof wanted);
+    uint8_t image[kRecordLength];
+    int rc = ReadImage(recman::kGetGreaterOrEqual, kItemKey, image);
+    if (rc != 0) return rc;
+    if (std::memcmp(image + kItemOffset, wanted, sizeof wanted) != 0) return status::kKeyNotFound;
+    return Unpack(image, ignoreEndTime, record);
+}
+
+int CSpecialDB::FindNext(int keyNumber, bool ignoreEndTime, CSpecial& record) {
+    uint8_t image[kRecordLength];
+    int rc = ReadImage(recman::kGetNext, keyNumber == kItemKey ? kItemKey : 0, image);
+    if (rc != 0) return rc;
+    return Unpack(image, ignoreEndTime, record);
+}
+
+int CSpecialDB::UpdateSpecial(CSpecial& record) {
+    uint8_t image[kRecordLength] = {};
+    tables::EncodePadded<CSpecial>(kImage, record, image);
+    return RewriteImage(image, 0, kKeyLength);
+}
+
+int CSpecialDB::InsertSpecial(CSpecial& record) {
+    uint8_t image[kRecordLength] = {};
+    tables::EncodePadded<CSpecial>(kImage, record, image);
+    return InsertImage(image, 0);
+}
+
+int CSpecialDB::DeleteSpecial(const char* keyText) {
+    keys::Put(m_key, kKeyLength, Text(keyText));
+    return DeleteEqual(0);
+}
+
+void CSpecialDB::ProcessUpdateRecord(char firstChar) {
+    ProcessFixedLine(
+        firstChar, kKeyLength,
+        [&](std::string_view key) {
+            std::string text(key);
+            int rc = DeleteSpecial(text.c_str());
+            if (rc != 0) AddMessageF("Error %d Deleting Special for %s", rc, text.c_str());
+        },
+        [&](std::string_view line) {
+            tables::RejectIncompleteDates<CSpecial>(kLine, line, m_version);
+            CSpecial record;
+            layout::Parse<CSpecial>(kLine, line, m_version, record);
+            int rc;
+            if (HasEnded(record.m_endTime, std::time(nullptr))) {
+                // An ended special is not kept: it also ends a stored version of it.
+                uint8_t image[kRecordLength] = {};
+                tables::EncodePadded<CSpecial>(kImage, record, image);
+                std::memcpy(m_key, image, kKeyLength);
+                rc = DeleteEqual(0);
+            } else {
+                rc = UpdateSpecial(record);
+                if (rc == status::kKeyNotFound) rc = InsertSpecial(record);
+            }
+            if (rc != 0) AddMessageF("Error %d Writing to database", rc);
+        });
+}

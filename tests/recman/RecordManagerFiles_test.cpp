@@ -1,0 +1,263 @@
+// The record manager across processes and across changes to the files
+// themselves: shared connections that must notice a replaced file, readers
+// beside a writer, locks that answer at once, and forked children.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "platform/recman/Engine.h"
+#include "platform/recman/RecordManager.h"
+#include "tests/recman/RecmanTestSupport.h"
+#include "tests/support/TestFolder.h"
+
+namespace {
+
+using namespace recman_test;
+
+const std::string kSpec = Spec(8, 0, {{{1, 4}}});
+
+std::string Rec(int n) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%04d....", n);
+    return std::string(buffer, 8);
+}
+
+// A one-way signal between processes.
+class Signal {
+public:
+    Signal() { EXPECT_EQ(::pipe(m_fd), 0); }
+    ~Signal() {
+        ::close(m_fd[0]);
+        ::close(m_fd[1]);
+    }
+    void Send() { EXPECT_EQ(::write(m_fd[1], "x", 1), 1); }
+    bool Wait() {
+        char c;
+        return ::read(m_fd[0], &c, 1) == 1;
+    }
+
+private:
+    int m_fd[2] = {-1, -1};
+};
+
+// Runs body in a child process; its result is the child's exit status.
+pid_t Fork(const std::function<int()>& body) {
+    const pid_t pid = ::fork();
+    if (pid == 0) ::_exit(body());
+    return pid;
+}
+
+int ExitCode(pid_t pid) {
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+class RecordManagerFilesTest : public ::testing::Test {
+protected:
+    void TearDown() override { Global(kReset); }
+    tarvel_test::TestFolder folder;
+};
+
+TEST_F(RecordManagerFilesTest, ConnectionsAreSharedButNeverServeAReplacedFile) {
+    const std::string path = folder.File("ITEM.DB");
+    const std::string other = folder.File("OTHER.DB");
+    ASSERT_EQ(Create(path, kSpec), kSuccess);
+    ASSERT_EQ(Create(other, kSpec), kSuccess);
+    Block b;
+    ASSERT_EQ(b.Open(other), kSuccess);
+    ASSERT_EQ(b.Insert(Rec(1)), kSuccess);
+    ASSERT_EQ(b.Insert(Rec(2)), kSuccess);
+    ASSERT_EQ(b.Close(), kSuccess);
+
+    // Opening again and again reuses one connection.
+    const uint64_t before = recman::Counters().filesOpened;
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(b.Open(path), kSuccess);
+        ASSERT_EQ(b.Insert(Rec(10 + i)), kSuccess);
+        ASSERT_EQ(b.Close(), kSuccess);
+    }
+    EXPECT_EQ(recman::Counters().filesOpened, before + 1);
+
+    // Another program renames a different file over it.
+    std::filesystem::rename(other, path);
+    ASSERT_EQ(b.Open(path), kSuccess);
+    EXPECT_EQ(b.Count(), 2u);
+    EXPECT_EQ(b.Get(kGetFirst, 0).record, Rec(1));
+    ASSERT_EQ(b.Close(), kSuccess);
+
+    // ... or deletes it.
+    std::filesystem::remove(path);
+    EXPECT_EQ(b.Open(path), kFileNotFound);
+
+    // The same relative name in another current folder is another file.
+    std::filesystem::create_directory(folder.File("one"));
+    std::filesystem::create_directory(folder.File("two"));
+    for (const char* sub : {"one", "two"}) {
+        std::filesystem::current_path(folder.File(sub));
+        ASSERT_EQ(Create("ITEM.DB", kSpec), kSuccess);
+        ASSERT_EQ(b.Open("ITEM.DB"), kSuccess);
+        ASSERT_EQ(b.Insert(Rec(sub[0])), kSuccess);
+        ASSERT_EQ(b.Close(), kSuccess);
+    }
+    for (const char* sub : {"one", "two", "one"}) {
+        std::filesystem::current_path(folder.File(sub));
+        ASSERT_EQ(b.Open("ITEM.DB"), kSuccess);
+        EXPECT_EQ(b.Count(), 1u);
+        EXPECT_EQ(b.Get(kGetFirst, 0).record, Rec(sub[0])) << sub;
+        ASSERT_EQ(b.Close(), kSuccess);
+    }
+    std::filesystem::current_path(folder.path());
+}
+
+TEST_F(RecordManagerFilesTest, ReadersNeverSeeHalfATransaction) {
+    constexpr int kBatch = 5;
+    constexpr int kBatches = 40;
+    const std::string path = folder.File("LOG.DB");
+    ASSERT_EQ(Create(path, kSpec), kSuccess);
+
+    Signal ready;
+    Signal go;
+    auto reader = [&]() -> int {
+        Block b;
+        if (b.Open(path) != kSuccess) return 10;
+        ready.Send();
+        go.Wait();
+        uint32_t seen = 0;
+        for (int rounds = 0; seen < kBatch * kBatches && rounds < 1000000; ++rounds) {
+            const Read stat = b.Stat();
+            if (stat.status != kSuccess) return 11;
+            seen = Get32(stat.record, 6);
+            if (seen % kBatch != 0) return 12;
+            // Whatever the last record is, the batch before it is complete.
+            const Read last = b.Get(kGetLast, 0);
+            if (last.status == kEndOfFile) continue;
+            if (last.status != kSuccess) return 13;
+            const int n = std::stoi(last.record.substr(0, 4));
+            for (int k = n - n % kBatch; k < n; ++k) {
+                if (b.Get(kGetEqual, 0, Rec(k).substr(0, 4)).status != kSuccess) return 14;
+            }
+        }
+        return seen == kBatch * kBatches ? 0 : 15;
+    };
+    const pid_t first = Fork(reader);
+    const pid_t second = Fork(reader);
+    ready.Wait();
+    ready.Wait();
+    go.Send();
+    go.Send();
+
+    Block writer;
+    ASSERT_EQ(writer.Open(path), kSuccess);
+    for (int batch = 0; batch < kBatches; ++batch) {
+        ASSERT_EQ(Global(kBeginTransaction), kSuccess);
+        for (int i = 0; i < kBatch; ++i)
+            ASSERT_EQ(writer.Insert(Rec(batch * kBatch + i)), kSuccess);
+        ASSERT_EQ(Global(kEndTransaction), kSuccess);
+    }
+    EXPECT_EQ(ExitCode(first), 0);
+    EXPECT_EQ(ExitCode(second), 0);
+}
+
+TEST_F(RecordManagerFilesTest, ABusyFileAnswersAtOnceAndHidesUncommittedWork) {
+    const std::string path = folder.File("BUSY.DB");
+    ASSERT_EQ(Create(path, kSpec), kSuccess);
+    Block b;
+    ASSERT_EQ(b.Open(path), kSuccess);
+    ASSERT_EQ(b.Insert(Rec(1)), kSuccess);
+
+    Signal holding;
+    Signal release;
+    const pid_t child = Fork([&]() -> int {
+        Block c;
+        if (c.Open(path) != kSuccess) return 10;
+        if (Global(kBeginTransaction) != kSuccess) return 11;
+        if (c.Insert(Rec(2)) != kSuccess) return 12;
+        holding.Send();
+        release.Wait();
+        return Global(kEndTransaction) == kSuccess ? 0 : 13;
+    });
+    ASSERT_TRUE(holding.Wait());
+
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(b.Insert(Rec(3)), kRecordLocked);
+    ASSERT_EQ(b.Get(kGetEqual, 0, "0001").status, kSuccess);
+    EXPECT_EQ(b.Update("0001new."), kRecordLocked);
+    EXPECT_EQ(b.Delete(), kRecordLocked);
+    ASSERT_EQ(Global(kBeginTransaction), kSuccess);
+    EXPECT_EQ(b.Insert(Rec(3)), kRecordLocked);
+    ASSERT_EQ(Global(kAbortTransaction), kSuccess);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500))
+        << "nothing waits for the lock";
+    EXPECT_EQ(b.Get(kGetEqual, 0, "0002").status, kKeyNotFound);
+    EXPECT_EQ(b.Count(), 1u);
+
+    release.Send();
+    ASSERT_EQ(ExitCode(child), 0);
+    EXPECT_EQ(b.Get(kGetEqual, 0, "0002").status, kSuccess);
+    EXPECT_EQ(b.Insert(Rec(3)), kSuccess);
+    EXPECT_EQ(b.Count(), 3u);
+}
+
+TEST_F(RecordManagerFilesTest, ReplacingAFileAnotherProcessHasOpen) {
+    const std::string path = folder.File("ITEM.DB");
+    ASSERT_EQ(Create(path, kSpec), kSuccess);
+
+    Signal opened;
+    Signal replaced;
+    const pid_t child = Fork([&]() -> int {
+        Block c;
+        if (c.Open(path) != kSuccess || c.Insert(Rec(1)) != kSuccess) return 10;
+        opened.Send();
+        replaced.Wait();
+        // Its old connection goes; closing it must leave the new file and
+        // its journal alone.
+        if (Global(kStop) != kSuccess) return 11;
+        if (c.Open(path) != kSuccess) return 12;
+        if (c.Count() != 1) return 13;
+        if (c.Get(kGetFirst, 0).record != Rec(7)) return 14;
+        return 0;
+    });
+    ASSERT_TRUE(opened.Wait());
+
+    ASSERT_EQ(Create(path, kSpec), kSuccess);
+    Block b;
+    ASSERT_EQ(b.Open(path), kSuccess);
+    ASSERT_EQ(b.Insert(Rec(7)), kSuccess);  // stays in the journal while b is open
+    replaced.Send();
+    EXPECT_EQ(ExitCode(child), 0);
+    EXPECT_EQ(b.Count(), 1u);
+    Block fresh;
+    Global(kReset);
+    ASSERT_EQ(fresh.Open(path), kSuccess);
+    EXPECT_EQ(fresh.Get(kGetFirst, 0).record, Rec(7));
+}
+
+TEST_F(RecordManagerFilesTest, AForkedChildStartsWithNothingOpen) {
+    const std::string path = folder.File("ITEM.DB");
+    ASSERT_EQ(Create(path, kSpec), kSuccess);
+    Block b;
+    ASSERT_EQ(b.Open(path), kSuccess);
+    ASSERT_EQ(b.Insert(Rec(1)), kSuccess);
+    ASSERT_EQ(Global(kBeginTransaction), kSuccess);
+    ASSERT_EQ(b.Insert(Rec(2)), kSuccess);
+
+    const pid_t child = Fork([&]() -> int {
+        if (b.Get(kGetFirst, 0).status != kFileNotOpen) return 10;
+        if (Global(kEndTransaction) != kTransactionError) return 11;
+        Block mine;
+        if (mine.Open(path) != kSuccess) return 12;
+        if (mine.Count() != 1) return 13;  // the parent's transaction is not ours
+        return 0;
+    });
+    EXPECT_EQ(ExitCode(child), 0);
+    ASSERT_EQ(Global(kEndTransaction), kSuccess);
+    EXPECT_EQ(b.Count(), 2u);
+}
+
+}  // namespace

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds and runs the whole test suite twice: a normal build in build/ and an
+# address + undefined-behaviour sanitizer build in build-asan/.
+# JOBS sets the parallelism (default: the number of processors).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs=${JOBS:-$(nproc)}
+
+suite() {
+    local dir=$1
+    shift
+    echo "=== $dir"
+    cmake -S . -B "$dir" "$@"
+    cmake --build "$dir" -j "$jobs"
+    (cd "$dir" && ctest --output-on-failure -j "$jobs")
+}
+
+suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+suite build-asan -DCMAKE_BUILD_TYPE=Debug -DTARVEL_SANITIZE=ON
+echo "=== all tests passed in both builds"

@@ -447,16 +447,16 @@ private:
         return kSuccess;
     }
 
-    // The file spec followed by the key specs as created, with the record
-    // count (32-bit) at bytes 6-9 of the file spec.
+    // The file definition followed by the key definitions as created, with the record
+    // count (32-bit) at bytes 6-9 of the file definition.
     int Stat(const Request& r, Cursor& c) {
-        const Bytes& spec = c.file->Layout().spec;
+        const Bytes& definition = c.file->Layout().definition;
         uint64_t count = 0;
         if (Status st = c.file->Count(&count); st != kSuccess) return st;
-        if (r.dataLength() < spec.size()) return kDataBufferTooShort;
-        std::memcpy(r.data, spec.data(), spec.size());
+        if (r.dataLength() < definition.size()) return kDataBufferTooShort;
+        std::memcpy(r.data, definition.data(), definition.size());
         PutU32(r.data + 6, count > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(count));
-        r.setDataLength(static_cast<uint32_t>(spec.size()));
+        r.setDataLength(static_cast<uint32_t>(definition.size()));
         return kSuccess;
     }
 

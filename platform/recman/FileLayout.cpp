@@ -71,15 +71,15 @@ Status ParseFileSpec(const uint8_t* data, size_t length, FileLayout* layout) {
             if (at + kKeySpecSize > length || key.segments.size() >= kMaxSegments) {
                 return kCreateError;
             }
-            const uint8_t* spec = data + at;
+            const uint8_t* definition = data + at;
             at += kKeySpecSize;
-            const uint16_t position = U16(spec);
+            const uint16_t position = U16(definition);
             Segment s;
             if (position == 0) return kCreateError;
             s.offset = static_cast<uint16_t>(position - 1);
-            s.length = U16(spec + 2);
-            s.flags = U16(spec + 4);
-            s.type = spec[10];
+            s.length = U16(definition + 2);
+            s.flags = U16(definition + 4);
+            s.type = definition[10];
             s.descending = (s.flags & kKeyDescending) != 0;
             if (!ValidSegment(s, layout->recordLength)) return kCreateError;
             if (key.segments.empty()) {
@@ -94,14 +94,14 @@ Status ParseFileSpec(const uint8_t* data, size_t length, FileLayout* layout) {
         layout->keys.push_back(std::move(key));
     }
 
-    // Keep the specification with its reserved bytes cleared.
-    layout->spec.assign(reinterpret_cast<const char*>(data), at);
-    auto clear = [&](size_t from, size_t count) { layout->spec.replace(from, count, count, '\0'); };
+    // Keep the definition with its reserved bytes cleared.
+    layout->definition.assign(reinterpret_cast<const char*>(data), at);
+    auto clear = [&](size_t from, size_t count) { layout->definition.replace(from, count, count, '\0'); };
     clear(6, 4);
     clear(12, 4);
-    for (size_t spec = kFileSpecSize; spec < at; spec += kKeySpecSize) {
-        clear(spec + 6, 4);
-        clear(spec + 11, 5);
+    for (size_t definition = kFileSpecSize; definition < at; definition += kKeySpecSize) {
+        clear(definition + 6, 4);
+        clear(definition + 11, 5);
     }
     return kSuccess;
 }

@@ -1,5 +1,5 @@
 // The layout of one data file: record length, flags and keys, as given by the
-// file specification at create time, and the key encoding that turns the
+// file definition at create time, and the key encoding that turns the
 // segments of a record into one byte string whose plain byte order (memcmp)
 // is the key's order. Every back end stores and compares these encoded keys.
 #ifndef TARVEL_PLATFORM_RECMAN_FILELAYOUT_H
@@ -26,7 +26,7 @@ constexpr size_t kMaxSegments = 255;
 struct Segment {
     uint16_t offset = 0;  // 0-based in the record
     uint16_t length = 0;
-    uint16_t flags = 0;  // as given in the key specification
+    uint16_t flags = 0;  // as given in the key definition
     uint8_t type = kKeyTypeString;
     bool descending = false;
 };
@@ -43,21 +43,21 @@ struct FileLayout {
     uint16_t pageSize = 0;
     uint16_t fileFlags = 0;
     std::vector<Key> keys;
-    // The specification as given (file spec and key specs, reserved bytes
+    // The definition as given (file definition and key definitions, reserved bytes
     // cleared): what a file keeps to describe itself and what stat returns.
-    Bytes spec;
+    Bytes definition;
 
     bool variableLength() const { return (fileFlags & kFileVariableLength) != 0; }
-    size_t segmentCount() const { return (spec.size() - kFileSpecSize) / kKeySpecSize; }
+    size_t segmentCount() const { return (definition.size() - kFileSpecSize) / kKeySpecSize; }
 };
 
-// Parses a file specification (file spec followed by one key spec per
+// Parses a file definition (file definition followed by one key definition per
 // segment). Returns kSuccess or kCreateError when it does not describe a
 // usable file: no keys or too many, a record length of 0, a segment of
 // length 0 or outside the fixed part of the record, a key longer than 255
 // bytes, an integer segment not 1, 2, 4 or 8 bytes, a date segment not 4
 // bytes, a key type this engine does not know, or a length that does not
-// match the key specs (extra bytes after the last key spec are ignored).
+// match the key definitions (extra bytes after the last key definition are ignored).
 Status ParseFileSpec(const uint8_t* data, size_t length, FileLayout* layout);
 
 // The caller's form of a key: the record's segment bytes, concatenated.

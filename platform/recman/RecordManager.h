@@ -20,10 +20,10 @@
 //   close every position block of the process (each then answers 3) and
 //   roll back an open transaction. Any operation on a block that is not
 //   open (never opened, closed, zeroed, garbage) answers 3.
-// Create (14): the specification in the data buffer (data length at least
+// Create (14): the definition in the data buffer (data length at least
 //   its size), the path in the key buffer. Key number -1: 59 when a file
 //   exists at the path; any other key number replaces whatever is there.
-//   25 for a specification that does not describe a usable file (see
+//   25 for a definition that does not describe a usable file (see
 //   FileLayout.h) or a file that cannot be made. Create does not open.
 //   Blocks (of any process) that have the replaced file open keep reading
 //   it; the next open gets the new file.
@@ -52,8 +52,8 @@
 //   next/previous continue from its new place. After a delete there is no
 //   current record, but get next/previous and step next/previous continue
 //   from where it was. A record deleted meanwhile by another block answers 8.
-// Stat (15): the data buffer receives the 16-byte file spec with the record
-//   count (32-bit) at bytes 6-9, then the key specs as created (bytes 6-9
+// Stat (15): the data buffer receives the 16-byte file definition with the record
+//   count (32-bit) at bytes 6-9, then the key definitions as created (bytes 6-9
 //   of each 0); the data length becomes their size (22 when shorter).
 // Get position (22): 4 bytes, the current record's physical position.
 //   Get direct (23): that position in the data buffer; reads the record and
@@ -149,14 +149,14 @@ enum Status : int {
 
 constexpr int kPositionBlockSize = 128;
 
-// File specification for kCreate (all 16-bit fields little-endian): a 16-byte
-// file specification followed by one 16-byte key specification per key
+// File definition for kCreate (all 16-bit fields little-endian): a 16-byte
+// file definition followed by one 16-byte key definition per key
 // segment. A key of several segments is given as consecutive key
-// specifications, each but the last with kKeySegmented set in its flags; the
-// file specification's key count counts keys, not segments.
-//   file spec:  record length u16, page size u16, key count u16, 4 reserved,
+// definitions, each but the last with kKeySegmented set in its flags; the
+// file definition's key count counts keys, not segments.
+//   file definition:  record length u16, page size u16, key count u16, 4 reserved,
 //               file flags u16, 2 reserved
-//   key spec:   position u16 (1-based), length u16, flags u16, 4 reserved,
+//   key definition:   position u16 (1-based), length u16, flags u16, 4 reserved,
 //               key type u8, 5 reserved
 constexpr uint16_t kFileVariableLength = 0x0001;
 

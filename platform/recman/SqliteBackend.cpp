@@ -1,7 +1,7 @@
 // The SQLite back end: each data file is one SQLite database at its path.
 //
 //   recman_file   one row: a marker, the format number and the file
-//                 specification the file was created with
+//                 definition the file was created with
 //   records       pos     INTEGER PRIMARY KEY AUTOINCREMENT (the physical
 //                         position: insertion order, never reused)
 //                 data    the record image
@@ -13,7 +13,7 @@
 // The database runs in WAL mode with synchronous=NORMAL, and nothing waits
 // for a lock: a busy database answers at once. Only this file calls SQLite.
 // SQL text comes from the constants below and the key numbers of the
-// layout; every value (records, keys, positions, the specification) is a
+// layout; every value (records, keys, positions, the definition) is a
 // bound parameter.
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -139,7 +139,7 @@ std::string ReturningSeqs(const FileLayout& layout) {
 std::string SchemaSql(const FileLayout& layout) {
     std::string sql =
         "CREATE TABLE recman_file(id INTEGER PRIMARY KEY CHECK (id = 1), magic TEXT NOT NULL, "
-        "format INTEGER NOT NULL, spec BLOB NOT NULL);"
+        "format INTEGER NOT NULL, definition BLOB NOT NULL);"
         "CREATE TABLE records(pos INTEGER PRIMARY KEY AUTOINCREMENT, data BLOB NOT NULL";
     for (size_t n = 0; n < layout.keys.size(); ++n) {
         sql += ", " + KeyColumn(n) + " BLOB NOT NULL";
@@ -481,7 +481,7 @@ public:
 private:
     static Status ReadLayout(sqlite3* db, FileLayout* layout) {
         sqlite3_stmt* raw = nullptr;
-        const char* sql = "SELECT magic, format, spec FROM recman_file WHERE id = 1";
+        const char* sql = "SELECT magic, format, definition FROM recman_file WHERE id = 1";
         int rc = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
         Statement stmt(raw);
         if (rc == SQLITE_OK) rc = sqlite3_step(stmt.get());
@@ -498,10 +498,10 @@ private:
             sqlite3_column_int(stmt.get(), 1) != kFormat) {
             return kNotRecordManagerFile;
         }
-        const auto* spec = static_cast<const uint8_t*>(sqlite3_column_blob(stmt.get(), 2));
+        const auto* definition = static_cast<const uint8_t*>(sqlite3_column_blob(stmt.get(), 2));
         const int size = sqlite3_column_bytes(stmt.get(), 2);
-        if (spec == nullptr || size <= 0) return kNotRecordManagerFile;
-        if (ParseFileSpec(spec, static_cast<size_t>(size), layout) != kSuccess) {
+        if (definition == nullptr || size <= 0) return kNotRecordManagerFile;
+        if (ParseFileSpec(definition, static_cast<size_t>(size), layout) != kSuccess) {
             return kNotRecordManagerFile;
         }
         return kSuccess;
@@ -518,13 +518,13 @@ private:
         {
             sqlite3_stmt* raw = nullptr;
             const int rc = sqlite3_prepare_v2(
-                db.get(), "INSERT INTO recman_file(id, magic, format, spec) VALUES(1, ?1, ?2, ?3)",
+                db.get(), "INSERT INTO recman_file(id, magic, format, definition) VALUES(1, ?1, ?2, ?3)",
                 -1, &raw, nullptr);
             Statement stmt(raw);
             if (rc != SQLITE_OK) return FromSqlite(rc);
             sqlite3_bind_text(stmt.get(), 1, kMagic, -1, SQLITE_STATIC);
             sqlite3_bind_int(stmt.get(), 2, kFormat);
-            BindBytes(stmt.get(), 3, layout.spec);
+            BindBytes(stmt.get(), 3, layout.definition);
             if (const int step = sqlite3_step(stmt.get()); step != SQLITE_DONE) {
                 return FromSqlite(step);
             }

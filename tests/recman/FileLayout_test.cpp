@@ -1,4 +1,4 @@
-// File specifications and key encoding: the stored key's byte order must be
+// File definitions and key encoding: the stored key's byte order must be
 // the key's order for every key type, direction and segment combination.
 #include "platform/recman/FileLayout.h"
 
@@ -13,10 +13,10 @@ namespace {
 using namespace recman_test;
 using namespace std::string_literals;
 
-FileLayout Parse(const std::string& spec, Status* status = nullptr) {
+FileLayout Parse(const std::string& definition, Status* status = nullptr) {
     FileLayout layout;
     const Status st =
-        ParseFileSpec(reinterpret_cast<const uint8_t*>(spec.data()), spec.size(), &layout);
+        ParseFileSpec(reinterpret_cast<const uint8_t*>(definition.data()), definition.size(), &layout);
     if (status != nullptr) *status = st;
     return layout;
 }
@@ -45,7 +45,7 @@ TEST_P(KeyOrder, EncodedBytesSortInKeyOrder) {
     uint16_t length = 0;
     for (const Seg& s : c.key) length = std::max<uint16_t>(length, s.position + s.length - 1);
     Status st;
-    const FileLayout layout = Parse(Spec(length, 0, {c.key}), &st);
+    const FileLayout layout = Parse(Definition(length, 0, {c.key}), &st);
     ASSERT_EQ(st, kSuccess);
     const Key& key = layout.keys.at(0);
     for (size_t i = 0; i + 1 < c.ascending.size(); ++i) {
@@ -102,14 +102,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(FileSpec, SegmentsAndFlagsMakeKeys) {
     constexpr uint16_t kDupMod = kKeyDuplicates | kKeyModifiable;
-    std::string spec =
-        Spec(40, kFileVariableLength,
+    std::string definition =
+        Definition(40, kFileVariableLength,
              {{{1, 12}}, {{16, 5, kDupMod}, {1, 12, kDupMod}}, {{21, 4, kDesc, kKeyTypeDate}}});
-    spec[6] = 'x';  // reserved bytes are not kept
-    spec[16 + 12] = 'y';
-    spec += "trailing bytes are ignored";
+    definition[6] = 'x';  // reserved bytes are not kept
+    definition[16 + 12] = 'y';
+    definition += "trailing bytes are ignored";
     Status st;
-    const FileLayout layout = Parse(spec, &st);
+    const FileLayout layout = Parse(definition, &st);
     ASSERT_EQ(st, kSuccess);
     EXPECT_EQ(layout.recordLength, 40);
     EXPECT_TRUE(layout.variableLength());
@@ -122,9 +122,9 @@ TEST(FileSpec, SegmentsAndFlagsMakeKeys) {
     EXPECT_EQ(layout.keys[1].segments[0].offset, 15);
     EXPECT_TRUE(layout.keys[2].segments[0].descending);
     EXPECT_EQ(layout.segmentCount(), 4u);
-    ASSERT_EQ(layout.spec.size(), 16u + 4 * 16);
-    EXPECT_EQ(layout.spec[6], '\0');
-    EXPECT_EQ(layout.spec[16 + 12], '\0');
+    ASSERT_EQ(layout.definition.size(), 16u + 4 * 16);
+    EXPECT_EQ(layout.definition[6], '\0');
+    EXPECT_EQ(layout.definition[16 + 12], '\0');
 
     const std::string record =
         std::string("ITEM00000001") + "GRP" + "CAT01" + Date(2, 3, 2024) + std::string(16, ' ');
@@ -140,35 +140,35 @@ TEST(FileSpec, SegmentsAndFlagsMakeKeys) {
 TEST(FileSpec, UnusableSpecificationsAreRefused) {
     struct Case {
         const char* name;
-        std::string spec;
+        std::string definition;
     };
-    std::string truncated = Spec(20, 0, {{{1, 4}, {5, 4}}});
+    std::string truncated = Definition(20, 0, {{{1, 4}, {5, 4}}});
     truncated.resize(truncated.size() - 1);
-    std::string noPosition = Spec(20, 0, {{{1, 4}}});
+    std::string noPosition = Definition(20, 0, {{{1, 4}}});
     Put16(noPosition, 16, 0);
-    std::string missingKeys = Spec(20, 0, {{{1, 4}}});
+    std::string missingKeys = Definition(20, 0, {{{1, 4}}});
     Put16(missingKeys, 4, 3);
     const Case cases[] = {
-        {"short file spec", std::string(15, '\0')},
-        {"record length 0", Spec(0, 0, {{{1, 4}}})},
-        {"no keys", Spec(20, 0, {})},
-        {"key specs missing", missingKeys},
+        {"short file definition", std::string(15, '\0')},
+        {"record length 0", Definition(0, 0, {{{1, 4}}})},
+        {"no keys", Definition(20, 0, {})},
+        {"key definitions missing", missingKeys},
         {"last segment cut", truncated},
         {"position 0", noPosition},
-        {"segment past the record", Spec(20, 0, {{{18, 4}}})},
-        {"segment of length 0", Spec(20, 0, {{{1, 0}}})},
-        {"key longer than 255", Spec(400, 0, {{{1, 200}, {201, 56}}})},
-        {"integer of 3 bytes", Spec(20, 0, {{{1, 3, 0, kKeyTypeInteger}}})},
-        {"date of 8 bytes", Spec(20, 0, {{{1, 8, 0, kKeyTypeDate}}})},
-        {"unknown type", Spec(20, 0, {{{1, 4, 0, 2}}})},
+        {"segment past the record", Definition(20, 0, {{{18, 4}}})},
+        {"segment of length 0", Definition(20, 0, {{{1, 0}}})},
+        {"key longer than 255", Definition(400, 0, {{{1, 200}, {201, 56}}})},
+        {"integer of 3 bytes", Definition(20, 0, {{{1, 3, 0, kKeyTypeInteger}}})},
+        {"date of 8 bytes", Definition(20, 0, {{{1, 8, 0, kKeyTypeDate}}})},
+        {"unknown type", Definition(20, 0, {{{1, 4, 0, 2}}})},
     };
     for (const Case& c : cases) {
         Status st;
-        Parse(c.spec, &st);
+        Parse(c.definition, &st);
         EXPECT_EQ(st, kCreateError) << c.name;
     }
     Status st;
-    Parse(Spec(400, 0, {{{1, 200}, {201, 55}}}), &st);
+    Parse(Definition(400, 0, {{{1, 200}, {201, 55}}}), &st);
     EXPECT_EQ(st, kSuccess) << "a key of exactly 255 bytes";
 }
 

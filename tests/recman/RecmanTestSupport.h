@@ -1,4 +1,4 @@
-// Helpers for the record manager tests: file specifications built from a
+// Helpers for the record manager tests: file definitions built from a
 // short description, and a position block with one method per operation.
 #ifndef TARVEL_TESTS_RECMAN_RECMANTESTSUPPORT_H
 #define TARVEL_TESTS_RECMAN_RECMANTESTSUPPORT_H
@@ -35,9 +35,9 @@ inline uint32_t Get32(const std::string& s, size_t at) {
     return static_cast<uint32_t>(Get16(s, at)) | static_cast<uint32_t>(Get16(s, at + 2)) << 16;
 }
 
-// A file specification: each key a list of segments (kKeySegmented is added
+// A file definition: each key a list of segments (kKeySegmented is added
 // to all but the last segment of a key).
-inline std::string Spec(uint16_t recordLength, uint16_t fileFlags,
+inline std::string Definition(uint16_t recordLength, uint16_t fileFlags,
                         const std::vector<std::vector<Seg>>& keys) {
     std::string s(16, '\0');
     Put16(s, 0, recordLength);
@@ -63,8 +63,8 @@ inline std::string PathBuffer(const std::string& path) {
     return b;
 }
 
-inline int Create(const std::string& path, const std::string& spec, int8_t mode = 0) {
-    std::string data = spec;
+inline int Create(const std::string& path, const std::string& definition, int8_t mode = 0) {
+    std::string data = definition;
     uint32_t length = static_cast<uint32_t>(data.size());
     std::string key = PathBuffer(path);
     char block[kPositionBlockSize] = {};

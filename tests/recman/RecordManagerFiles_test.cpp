@@ -19,7 +19,7 @@ namespace {
 
 using namespace recman_test;
 
-const std::string kSpec = Spec(8, 0, {{{1, 4}}});
+const std::string kSpec = Definition(8, 0, {{{1, 4}}});
 
 std::string Rec(int n) {
     char buffer[16];

@@ -30,7 +30,7 @@ constexpr uint16_t kDupMod = kKeyDuplicates | kKeyModifiable;
 //   key 2: group, then date        duplicates, two segments
 //   key 3: quantity, descending    unique, modifiable
 std::string PeopleSpec() {
-    return Spec(24, 0,
+    return Definition(24, 0,
                 {{{1, 4}},
                  {{5, 6, kDupMod}},
                  {{5, 6, kDupMod}, {11, 4, kDupMod, kKeyTypeDate}},
@@ -350,15 +350,15 @@ TEST_F(RecordManagerTest, PhysicalOrderPositionsAndDirectReads) {
 }
 
 TEST_F(RecordManagerTest, StatGivesTheSpecificationAndTheCount) {
-    const std::string spec = PeopleSpec();
+    const std::string definition = PeopleSpec();
     Read stat = file.Stat();
     ASSERT_EQ(stat.status, kSuccess);
-    ASSERT_EQ(stat.record.size(), spec.size());
+    ASSERT_EQ(stat.record.size(), definition.size());
     EXPECT_EQ(Get32(stat.record, 6), 5u);
-    std::string expected = spec;
+    std::string expected = definition;
     expected.replace(6, 4, stat.record.substr(6, 4));
     EXPECT_EQ(stat.record, expected);
-    EXPECT_EQ(file.Stat(static_cast<uint32_t>(spec.size() - 1)).status, kDataBufferTooShort);
+    EXPECT_EQ(file.Stat(static_cast<uint32_t>(definition.size() - 1)).status, kDataBufferTooShort);
     ASSERT_EQ(file.Get(kGetFirst, 0).status, kSuccess);
     ASSERT_EQ(file.Delete(), kSuccess);
     EXPECT_EQ(file.Count(), 4u);
@@ -367,7 +367,7 @@ TEST_F(RecordManagerTest, StatGivesTheSpecificationAndTheCount) {
 TEST(RecordManager, VariableLengthRecords) {
     tarvel_test::TestFolder folder;
     const std::string path = folder.File("NOTES.DB");
-    ASSERT_EQ(Create(path, Spec(8, kFileVariableLength, {{{1, 4}}})), kSuccess);
+    ASSERT_EQ(Create(path, Definition(8, kFileVariableLength, {{{1, 4}}})), kSuccess);
     Block b;
     ASSERT_EQ(b.Open(path), kSuccess);
     const std::string longer = "K002" + std::string(300, 'x');
@@ -392,9 +392,9 @@ TEST(RecordManager, VariableLengthRecords) {
 TEST(RecordManager, CreateModesAndBadSpecifications) {
     tarvel_test::TestFolder folder;
     const std::string path = folder.File("T.DB");
-    const std::string spec = Spec(10, 0, {{{1, 4}}});
+    const std::string definition = Definition(10, 0, {{{1, 4}}});
     const mode_t umaskWas = ::umask(027);
-    EXPECT_EQ(Create(path, spec, -1), kSuccess) << "no file yet";
+    EXPECT_EQ(Create(path, definition, -1), kSuccess) << "no file yet";
     ::umask(umaskWas);
     EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms::owner_read |
                                                                std::filesystem::perms::owner_write |
@@ -405,24 +405,24 @@ TEST(RecordManager, CreateModesAndBadSpecifications) {
     ASSERT_EQ(b.Insert("K001......"), kSuccess);
     ASSERT_EQ(b.Close(), kSuccess);
 
-    EXPECT_EQ(Create(path, spec, -1), kFileExists);
+    EXPECT_EQ(Create(path, definition, -1), kFileExists);
     ASSERT_EQ(b.Open(path), kSuccess);
     EXPECT_EQ(b.Count(), 1u) << "a refused create leaves the file";
     ASSERT_EQ(b.Close(), kSuccess);
 
     // Any other mode replaces: the file, then also a file that is not ours.
-    EXPECT_EQ(Create(path, Spec(12, 0, {{{5, 2}}}), 0), kSuccess);
+    EXPECT_EQ(Create(path, Definition(12, 0, {{{5, 2}}}), 0), kSuccess);
     ASSERT_EQ(b.Open(path), kSuccess);
     EXPECT_EQ(b.Count(), 0u);
     EXPECT_EQ(Get16(b.Stat().record, 0), 12);
     ASSERT_EQ(b.Close(), kSuccess);
     const std::string text = folder.Write("TEXT.DB", "not a data file");
-    EXPECT_EQ(Create(text, spec), kSuccess);
+    EXPECT_EQ(Create(text, definition), kSuccess);
     EXPECT_EQ(b.Open(text), kSuccess);
 
-    EXPECT_EQ(Create(folder.File("BAD.DB"), Spec(10, 0, {{{8, 4}}})), kCreateError);
-    EXPECT_EQ(Create(folder.File("no/such/folder/X.DB"), spec), kCreateError);
-    EXPECT_EQ(Create("", spec), kInvalidFileName);
+    EXPECT_EQ(Create(folder.File("BAD.DB"), Definition(10, 0, {{{8, 4}}})), kCreateError);
+    EXPECT_EQ(Create(folder.File("no/such/folder/X.DB"), definition), kCreateError);
+    EXPECT_EQ(Create("", definition), kInvalidFileName);
     // Nothing but the data files is left behind once they are closed.
     Global(kReset);
     size_t entries = 0;
@@ -436,7 +436,7 @@ TEST(RecordManager, CreateModesAndBadSpecifications) {
 TEST(RecordManager, OpenRefusesWhatIsNotADataFile) {
     tarvel_test::TestFolder folder;
     const std::string ours = folder.File("OURS.DB");
-    ASSERT_EQ(Create(ours, Spec(10, 0, {{{1, 4}}})), kSuccess);
+    ASSERT_EQ(Create(ours, Definition(10, 0, {{{1, 4}}})), kSuccess);
     const std::string truncated = folder.File("TRUNC.DB");
     {
         std::string bytes = tarvel_test::TestFolder::Read(ours);
@@ -543,11 +543,11 @@ TEST_F(RecordManagerTest, ReadOnlyBlocksReadButDoNotWrite) {
 
 TEST(RecordManager, TransactionsCoverEveryFileWritten) {
     tarvel_test::TestFolder folder;
-    const std::string spec = Spec(8, 0, {{{1, 4}}});
+    const std::string definition = Definition(8, 0, {{{1, 4}}});
     const std::string pathA = folder.File("A.DB");
     const std::string pathB = folder.File("B.DB");
-    ASSERT_EQ(Create(pathA, spec), kSuccess);
-    ASSERT_EQ(Create(pathB, spec), kSuccess);
+    ASSERT_EQ(Create(pathA, definition), kSuccess);
+    ASSERT_EQ(Create(pathB, definition), kSuccess);
     Block a;
     Block b;
     Block watcher;
@@ -602,7 +602,7 @@ TEST(RecordManager, TransactionsCoverEveryFileWritten) {
 TEST(RecordManager, StopAndResetCloseEveryBlock) {
     tarvel_test::TestFolder folder;
     const std::string path = folder.File("S.DB");
-    ASSERT_EQ(Create(path, Spec(8, 0, {{{1, 4}}})), kSuccess);
+    ASSERT_EQ(Create(path, Definition(8, 0, {{{1, 4}}})), kSuccess);
     for (const uint16_t op : {uint16_t{kStop}, uint16_t{kReset}}) {
         Block one;
         Block two;

@@ -181,7 +181,7 @@ int DefaultPrice(DefaultPriceData* request, Trace* trace) {
     Note(trace, "item unit '%s' '%s': %s", item.c_str(), unit.c_str(),
          request->itemUnit ? "given by the caller" : itemUnit ? "read" : "not found");
     if (!itemUnit) return -1;
-    LineValues line{*request, *itemUnit};
+    LineValues line(*request, *itemUnit);
 
     if (request->lastMarginRequest) ReadItemFlags(line, item, inner.Get());
     Note(trace, "last margin %s", line.lastMarginAllowed ? "allowed" : "not allowed");
@@ -250,17 +250,17 @@ int DefaultPrice(DefaultPriceData* request, Trace* trace) {
              how.c_str());
         return 0;
     }
-    double final = price;
+    double finalPrice = price;
     if (request->quotePrice > 0 && (request->contractFlag == 0 || g_bAllowContractEdit)) {
-        final = request->quotePrice;
+        finalPrice = request->quotePrice;
         code = std::string(request->quoteMethodCode, strnlen(request->quoteMethodCode, 4));
         how = "quote";
     } else if (walk.yielded && request->dealFlag) {
-        final = price - request->dealAmount;
+        finalPrice = price - request->dealAmount;
         code = "FP  ";
         how += ", less the deal";
     }
-    request->finalPrice = static_cast<float>(final);
+    request->finalPrice = static_cast<float>(finalPrice);
     WriteMethodCode(request->methodCode, code);
     Note(trace, "final price %.4f, code '%s'", request->finalPrice, code.c_str());
     Note(trace, "%.*s%s", static_cast<int>(kReachedNote.size()), kReachedNote.data(), how.c_str());

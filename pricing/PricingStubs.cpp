@@ -5,17 +5,4 @@
 #include "pricing/PricingEntryPoints.h"
 
 namespace pricing {
-
-// ---- DefaultPrice -------------------------------------------------------------
-int DefaultPrice(DefaultPriceData* request) {
-    if (request) {
-        request->contractFlag = 0;
-        request->specialFlag = 0;
-        request->dealFlag = 0;
-        request->allowanceFlag = 0;
-        request->devAmountsFlag = 0;
-    }
-    return 0;
-}
-
 }  // namespace pricing

@@ -44,6 +44,8 @@ std::vector<SequenceStep> WorkingSteps(const CustomerPricingContext& context);
 
 // What one default price call settled before the walk and the methods read.
 struct LineValues {
+    LineValues(DefaultPriceData& r, CItemUnit& u) : request(r), itemUnit(u) {}
+
     DefaultPriceData& request;
     CItemUnit& itemUnit;
     bool lastMarginAllowed = true;  // by the item's product line and category

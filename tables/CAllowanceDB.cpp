@@ -51,6 +51,12 @@ int CAllowanceDB::InsertAllowance(CAllowance& record) {
     return InsertImage(image, kCustomerItemKey);
 }
 
+std::string CAllowanceDB::FormatUpdateLine(CAllowance& record, int version) {
+    CAllowanceDB table;
+    table.m_version = version;
+    return layout::Emit<R>(kLine, record, version, static_cast<size_t>(table.GetUpdateLineLength()) - 1) + '\n';
+}
+
 void CAllowanceDB::ProcessUpdateRecord(char firstChar) {
     ProcessRecordLine(firstChar, [&](std::string_view line) {
         CAllowance record;

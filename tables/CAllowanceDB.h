@@ -30,6 +30,9 @@ public:
     int Create(const char* path) override { return CreateTable(path); }
     int GetUpdateLineLength() override { return 33; }
     void ProcessUpdateRecord(char firstChar) override;
+    // The update line (its newline included) that adds or changes record in an
+    // update file of format version `version`: the inverse of the line layout.
+    static std::string FormatUpdateLine(CAllowance& record, int version);
 
     // The allowance of a customer, item and unit (texts blank-padded and
     // upper-cased). 0 fills record; 4 none (record untouched); 22 wrong

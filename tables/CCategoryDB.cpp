@@ -111,6 +111,14 @@ int CCategoryDB::DeleteCategory(const char* categoryCode) {
     return Delete();
 }
 
+std::string CCategoryDB::FormatUpdateLine(CCategory& record, int version) {
+    CCategoryDB table;
+    table.m_version = version;
+    std::string line = layout::Emit<C>(kLine, record, version, static_cast<size_t>(table.GetUpdateLineLength()) - 1);
+    if (version >= kVersionFlag) line[kFlagColumn] = record.m_lastMargin ? 'Y' : 'N';
+    return line + '\n';
+}
+
 void CCategoryDB::ProcessUpdateRecord(char firstChar) {
     ProcessFixedLine(
         firstChar, kCodeLength,

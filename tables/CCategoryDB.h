@@ -39,6 +39,9 @@ public:
     // last-margin flag at column 51).
     int GetUpdateLineLength() override;
     void ProcessUpdateRecord(char firstChar) override;
+    // The update line (its newline included) that adds or changes category in
+    // an update file of format version `version` (the last-margin flag from 777 on).
+    static std::string FormatUpdateLine(CCategory& record, int version);
 
     // Reads the category (5 characters, blank-padded, upper-cased). 0 fills
     // category; 4 no such category; 3 file not open; 22 a stored record not

@@ -136,6 +136,12 @@ int CChainDB::DeleteChain(const char* chainCode) {
     return Delete();
 }
 
+std::string CChainDB::FormatUpdateLine(CChain& record, int version) {
+    CChainDB table;
+    table.m_version = version;
+    return layout::Emit<C>(kLine, record, version, static_cast<size_t>(table.GetUpdateLineLength()) - 1) + '\n';
+}
+
 void CChainDB::ProcessUpdateRecord(char firstChar) {
     ProcessFixedLine(
         firstChar, kCodeLength,

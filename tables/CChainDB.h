@@ -52,6 +52,9 @@ public:
     // 254 for every version.
     int GetUpdateLineLength() override { return 254; }
     void ProcessUpdateRecord(char firstChar) override;
+    // The update line (its newline included) that adds or changes record in an
+    // update file of format version `version`: the inverse of the line layout.
+    static std::string FormatUpdateLine(CChain& record, int version);
     // Writes the chain as one update line (253 columns) and a line feed.
     int ExportRecord(const uint8_t* buffer, CFile* file) override;
 

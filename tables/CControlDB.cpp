@@ -1,6 +1,9 @@
 #include "tables/CControlDB.h"
 
 #include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -79,6 +82,32 @@ int CControlDB::DeleteByKey(const char* key) {
     if (rc == status::kKeyNotFound) return 0;
     if (rc != 0) return rc;
     return Delete();
+}
+
+std::string CControlDB::FormatUpdateLine(CControl& record, int) {
+    std::string line(record.m_strKey.str().substr(0, kKeyLength));
+    line.resize(kKeyLength, ' ');
+    char type = record.m_type;
+    line += type;
+    char value[64];
+    switch (type) {
+        case 'B':
+            line += record.m_bValue ? 'Y' : 'N';
+            break;
+        case 'I':
+            std::snprintf(value, sizeof value, "%05lld%c", std::llabs(static_cast<long long>(record.m_nValue)),
+                          record.m_nValue < 0 ? '-' : ' ');
+            line += value;
+            break;
+        case 'F':
+            std::snprintf(value, sizeof value, "%010.2f%c", std::fabs(record.m_dValue),
+                          record.m_dValue < 0 ? '-' : ' ');
+            line += value;
+            break;
+        default:
+            line += record.m_strValue.str().substr(0, kMaxValue);
+    }
+    return line + '\n';
 }
 
 void CControlDB::ProcessUpdateRecord(char firstChar) {

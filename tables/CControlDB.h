@@ -35,6 +35,11 @@ public:
     int Create(const char* path) override;
     int GetUpdateLineLength() override { return 31; }
     void ProcessUpdateRecord(char firstChar) override;
+    // The update line (its newline included) that sets record: the key in 30
+    // columns, the type letter, then by type B 'Y'/'N', I five digits and a
+    // sign column, F ten characters with two decimals and a sign column, any
+    // other type the text. The format has no versions; version is not used.
+    static std::string FormatUpdateLine(CControl& record, int version);
 
     // Reads the setting named key (any case; blank-padded to 30). 0 fills
     // record; 4 no such setting; 3 table not open; 22 wrong record length.

@@ -416,6 +416,12 @@ bool CCustomerDB::OpenUpdateFile(const char* fileName, uint32_t startOffset, int
     return true;
 }
 
+std::string CCustomerDB::FormatUpdateLine(CCustomer& record, int version) {
+    CCustomerDB table;
+    table.m_version = version;
+    return layout::Emit<C>(kLine, record, version, static_cast<size_t>(table.GetUpdateLineLength()) - 1) + '\n';
+}
+
 void CCustomerDB::ProcessUpdateRecord(char firstChar) {
     ProcessFixedLine(
         firstChar, kNumberLength,

@@ -117,6 +117,9 @@ public:
     bool OpenUpdateFile(const char* fileName, uint32_t startOffset, int version,
                         bool rebuild) override;
     void ProcessUpdateRecord(char firstChar) override;
+    // The update line (its newline included) that adds or changes record in an
+    // update file of format version `version`: the inverse of the line layout.
+    static std::string FormatUpdateLine(CCustomer& record, int version);
     // Writes the customer image as one update line (623 columns) and a line feed.
     int ExportRecord(const uint8_t* buffer, CFile* file) override;
 

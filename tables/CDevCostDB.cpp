@@ -59,6 +59,12 @@ int CDevCostDB::InsertDevCost(CDevCost& record) {
     return InsertImage(image, kCustomerItemKey);
 }
 
+std::string CDevCostDB::FormatUpdateLine(CDevCost& record, int version) {
+    CDevCostDB table;
+    table.m_version = version;
+    return layout::Emit<R>(kLine, record, version, static_cast<size_t>(table.GetUpdateLineLength()) - 1) + '\n';
+}
+
 void CDevCostDB::ProcessUpdateRecord(char firstChar) {
     ProcessRecordLine(firstChar, [&](std::string_view line) {
         CDevCost record;

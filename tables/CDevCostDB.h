@@ -36,6 +36,9 @@ public:
     // 55 before format version 1026; 88 from 1026 on (the three amounts).
     int GetUpdateLineLength() override { return m_version < 1026 ? 55 : 88; }
     void ProcessUpdateRecord(char firstChar) override;
+    // The update line (its newline included) that adds or changes record in an
+    // update file of format version `version`: the inverse of the line layout.
+    static std::string FormatUpdateLine(CDevCost& record, int version);
 
     // The deviated costs of a customer, item and unit (texts blank-padded
     // and upper-cased). 0 fills record; 4 none (record untouched); 22 wrong

@@ -261,6 +261,19 @@ int CItemDB::DeleteItem(const char* itemNumber) {
     return Delete();
 }
 
+std::string CItemDB::FormatUpdateLine(CItem& record, int version) {
+    CItemDB table;
+    table.m_version = version;
+    std::string line = layout::Emit<CItem>(kLine, record, version, static_cast<size_t>(table.GetUpdateLineLength()) - 1);
+    const std::string& note = record.m_note.str();
+    for (size_t i = 0; i < note.size(); ++i) {
+        bool lineBreak = note[i] == '\r' && i + 1 < note.size() && note[i + 1] == '\n';
+        line += lineBreak ? static_cast<char>(kNoteLineBreak) : note[i];
+        if (lineBreak) ++i;
+    }
+    return line + '\n';
+}
+
 void CItemDB::ProcessUpdateRecord(char firstChar) {
     // Columns 0..length-2 are the fixed part; a newline in column 12 makes
     // the line a delete.

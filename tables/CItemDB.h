@@ -56,6 +56,10 @@ public:
     // fixed part of a line with its newline position (the note comes between).
     int GetUpdateLineLength() override;
     void ProcessUpdateRecord(char firstChar) override;
+    // The update line (its newline included) that adds or changes item in an
+    // update file of format version `version`: the fixed part by the line
+    // layout, then the note (each CR LF as the line-break byte).
+    static std::string FormatUpdateLine(CItem& record, int version);
 
     // Item numbers given to these operations are matched without regard to
     // case or padding: the first 12 characters, upper-cased and blank-padded,

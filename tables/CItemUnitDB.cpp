@@ -179,6 +179,12 @@ int CItemUnitDB::DeleteItemUnit(const char* key, int keyNumber) {
     return Delete();
 }
 
+std::string CItemUnitDB::FormatUpdateLine(CItemUnit& record, int version) {
+    CItemUnitDB table;
+    table.m_version = version;
+    return layout::Emit<U>(kLine, record, version, static_cast<size_t>(table.GetUpdateLineLength()) - 1) + '\n';
+}
+
 void CItemUnitDB::ProcessUpdateRecord(char firstChar) {
     ProcessFixedLine(
         firstChar, 15,

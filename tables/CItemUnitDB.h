@@ -33,6 +33,9 @@ public:
     // flag is not 'Y' switches off the item history records of that item
     // and unit.
     void ProcessUpdateRecord(char firstChar) override;
+    // The update line (its newline included) that adds or changes record in an
+    // update file of format version `version`: the inverse of the line layout.
+    static std::string FormatUpdateLine(CItemUnit& record, int version);
 
     // Texts given to these operations are matched without regard to case or
     // padding: cut to their widths, upper-cased and blank-padded.

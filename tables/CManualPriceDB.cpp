@@ -179,6 +179,12 @@ int CManualPriceDB::RetireQuote(const char* chain, const char* group, const char
     return WriteImage(false, image, kRecordLength, m_key, 0);
 }
 
+std::string CManualPriceDB::FormatUpdateLine(CManualPrice& record, int version) {
+    CManualPriceDB table;
+    table.m_version = version;
+    return layout::Emit<M>(kLine, record, version, static_cast<size_t>(table.GetUpdateLineLength()) - 1) + '\n';
+}
+
 void CManualPriceDB::ProcessUpdateRecord(char firstChar) {
     // A delete line is the key, the quote number and a newline (69 bytes, or
     // 57 with the short quote numbers of version 515 and older); any other

@@ -37,6 +37,9 @@ public:
     // of version 515 and older) and a newline delete that quote; a 73-byte
     // line adds or changes the customer's quote for an item and unit.
     void ProcessUpdateRecord(char firstChar) override;
+    // The update line (its newline included) that adds or changes record in an
+    // update file of format version `version`: the inverse of the line layout.
+    static std::string FormatUpdateLine(CManualPrice& record, int version);
 
     // Texts given to these operations are cut to their widths, upper-cased
     // and blank-padded; an empty chain or group is all blanks.

@@ -89,6 +89,12 @@ int CPriceCodeDB::DeletePriceCode(const char* priceCode) {
     return Delete();
 }
 
+std::string CPriceCodeDB::FormatUpdateLine(CPriceCode& record, int version) {
+    CPriceCodeDB table;
+    table.m_version = version;
+    return layout::Emit<C>(kLine, record, version, static_cast<size_t>(table.GetUpdateLineLength()) - 1) + '\n';
+}
+
 void CPriceCodeDB::ProcessUpdateRecord(char firstChar) {
     ProcessFixedLine(
         firstChar, kCodeLength,

@@ -33,6 +33,9 @@ public:
     int Create(const char* path) override;
     int GetUpdateLineLength() override { return 42; }
     void ProcessUpdateRecord(char firstChar) override;
+    // The update line (its newline included) that adds or changes record in an
+    // update file of format version `version`: the inverse of the line layout.
+    static std::string FormatUpdateLine(CPriceCode& record, int version);
 
     // Reads the price code (its first 4 characters, blank-padded and
     // upper-cased). 0 fills code; 4 no such code; 3 file not open; 22 a

@@ -194,6 +194,12 @@ int CPriceContractDB::DeleteContract(const char* contractNumber) {
     return DeleteEqual(0);
 }
 
+std::string CPriceContractDB::FormatUpdateLine(CPriceContract& record, int version) {
+    CPriceContractDB table;
+    table.m_version = version;
+    return layout::Emit<R>(kLine, record, version, static_cast<size_t>(table.GetUpdateLineLength()) - 1) + '\n';
+}
+
 void CPriceContractDB::ProcessUpdateRecord(char firstChar) {
     std::string line;
     switch (ReadLine(firstChar, kDeleteKeyChars, line)) {

@@ -33,6 +33,9 @@ public:
     // 158 before format version 515, 162 from 515 on (four-character price code).
     int GetUpdateLineLength() override;
     void ProcessUpdateRecord(char firstChar) override;
+    // The update line (its newline included) that adds or changes record in an
+    // update file of format version `version`: the inverse of the line layout.
+    static std::string FormatUpdateLine(CPriceContract& record, int version);
     int GetExportLength() override { return kRecordLength; }
     // Writes the record as a 117-character text line and a newline: 0, 2
     // when the file cannot be written.

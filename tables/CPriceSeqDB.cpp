@@ -134,6 +134,12 @@ int CPriceSeqDB::DeletePriceSeq(const char* keyText) {
     return Delete();
 }
 
+std::string CPriceSeqDB::FormatUpdateLine(CPriceSeq& record, int version) {
+    CPriceSeqDB table;
+    table.m_version = version;
+    return layout::Emit<C>(kLine, record, version, static_cast<size_t>(table.GetUpdateLineLength()) - 1) + '\n';
+}
+
 void CPriceSeqDB::ProcessUpdateRecord(char firstChar) {
     const int lineLength = GetUpdateLineLength();
     std::string line(static_cast<size_t>(lineLength), '\0');

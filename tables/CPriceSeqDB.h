@@ -50,6 +50,9 @@ public:
     // run goes on with the next line: the one after the line feed that ends
     // the malformed line.
     void ProcessUpdateRecord(char firstChar) override;
+    // The update line (its newline included) that adds or changes record in an
+    // update file of format version `version`: the inverse of the line layout.
+    static std::string FormatUpdateLine(CPriceSeq& record, int version);
 
     // The sequence that applies to a customer: the customer's own record
     // (blank chain code, customerNumber) first, else, when chainCode is not

@@ -94,6 +94,12 @@ int CPricingDB::DeletePricing(const char* matrixCode) {
     return Delete();
 }
 
+std::string CPricingDB::FormatUpdateLine(CPricing& record, int version) {
+    CPricingDB table;
+    table.m_version = version;
+    return layout::Emit<C>(kLine, record, version, static_cast<size_t>(table.GetUpdateLineLength()) - 1) + '\n';
+}
+
 void CPricingDB::ProcessUpdateRecord(char firstChar) {
     ProcessFixedLine(
         firstChar, kCodeLength,

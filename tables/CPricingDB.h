@@ -39,6 +39,9 @@ public:
     // Applies one line; a record line updates the record and, when the
     // update fails for any reason, inserts it.
     void ProcessUpdateRecord(char firstChar) override;
+    // The update line (its newline included) that adds or changes record in an
+    // update file of format version `version`: the inverse of the line layout.
+    static std::string FormatUpdateLine(CPricing& record, int version);
 
     // Reads the matrix record of matrixCode (blank-padded and cut to 13,
     // upper-cased). 0 fills pricing; 4 no such code; 3 file not open; 22 a

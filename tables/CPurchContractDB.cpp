@@ -103,6 +103,12 @@ int CPurchContractDB::InsertContract(CPurchContract& record) {
     return InsertImage(image, kCustomerKey);
 }
 
+std::string CPurchContractDB::FormatUpdateLine(CPurchContract& record, int version) {
+    CPurchContractDB table;
+    table.m_version = version;
+    return layout::Emit<R>(kLine, record, version, static_cast<size_t>(table.GetUpdateLineLength()) - 1) + '\n';
+}
+
 void CPurchContractDB::ProcessUpdateRecord(char firstChar) {
     std::string line;
     switch (ReadLine(firstChar, kDeleteKeyChars, line)) {

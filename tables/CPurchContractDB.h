@@ -36,6 +36,9 @@ public:
     int Create(const char* path) override;
     int GetUpdateLineLength() override { return 53; }
     void ProcessUpdateRecord(char firstChar) override;
+    // The update line (its newline included) that adds or changes record in an
+    // update file of format version `version`: the inverse of the line layout.
+    static std::string FormatUpdateLine(CPurchContract& record, int version);
 
     // The purchase contract of an item unit for a customer, else for its
     // chain. Texts may be short or lower case; they are blank-padded and

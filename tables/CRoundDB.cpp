@@ -81,6 +81,12 @@ int CRoundDB::DeleteRule(char code) {
     return Delete();
 }
 
+std::string CRoundDB::FormatUpdateLine(CRound& record, int version) {
+    CRoundDB table;
+    table.m_version = version;
+    return layout::Emit<CRound>(kLine, record, version, static_cast<size_t>(table.GetUpdateLineLength()) - 1) + '\n';
+}
+
 void CRoundDB::ProcessUpdateRecord(char firstChar) {
     ProcessFixedLine(
         firstChar, 1,

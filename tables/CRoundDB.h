@@ -39,6 +39,9 @@ public:
     // code and a newline delete the rule.
     int GetUpdateLineLength() override { return 19; }
     void ProcessUpdateRecord(char firstChar) override;
+    // The update line (its newline included) that adds or changes record in an
+    // update file of format version `version`: the inverse of the line layout.
+    static std::string FormatUpdateLine(CRound& record, int version);
 
     // Codes are matched without regard to case.
 

@@ -103,6 +103,12 @@ int CSpecialCustDB::DeleteEntry(const char* listKey) {
     return DeleteEqual(kListKey);
 }
 
+std::string CSpecialCustDB::FormatUpdateLine(CSpecialCust& record, int version) {
+    CSpecialCustDB table;
+    table.m_version = version;
+    return layout::Emit<R>(kLine, record, version, static_cast<size_t>(table.GetUpdateLineLength()) - 1) + '\n';
+}
+
 void CSpecialCustDB::ProcessUpdateRecord(char firstChar) {
     ProcessFixedLine(
         firstChar, kListKeyLength,

@@ -118,6 +118,12 @@ int CSpecialDB::DeleteSpecial(const char* keyText) {
     return DeleteEqual(0);
 }
 
+std::string CSpecialDB::FormatUpdateLine(CSpecial& record, int version) {
+    CSpecialDB table;
+    table.m_version = version;
+    return layout::Emit<R>(kLine, record, version, static_cast<size_t>(table.GetUpdateLineLength()) - 1) + '\n';
+}
+
 void CSpecialDB::ProcessUpdateRecord(char firstChar) {
     ProcessFixedLine(
         firstChar, kKeyLength,

@@ -45,6 +45,9 @@ public:
     int Create(const char* path) override;
     int GetUpdateLineLength() override { return 87; }
     void ProcessUpdateRecord(char firstChar) override;
+    // The update line (its newline included) that adds or changes record in an
+    // update file of format version `version`: the inverse of the line layout.
+    static std::string FormatUpdateLine(CSpecial& record, int version);
 
     // The first special (in key 1 order) of an item unit. itemNumber and unit
     // may be short or lower case: they are blank-padded to 12 and 3 and

@@ -92,6 +92,12 @@ int CSpecialHdrDB::DeleteHeader(const char* specialNumber) {
     return DeleteEqual(0);
 }
 
+std::string CSpecialHdrDB::FormatUpdateLine(CSpecialHdr& record, int version) {
+    CSpecialHdrDB table;
+    table.m_version = version;
+    return layout::Emit<R>(kLine, record, version, static_cast<size_t>(table.GetUpdateLineLength()) - 1) + '\n';
+}
+
 void CSpecialHdrDB::ProcessUpdateRecord(char firstChar) {
     ProcessFixedLine(
         firstChar, kKeyLength,

@@ -35,6 +35,9 @@ public:
     int Create(const char* path) override;
     int GetUpdateLineLength() override { return 58; }
     void ProcessUpdateRecord(char firstChar) override;
+    // The update line (its newline included) that adds or changes record in an
+    // update file of format version `version`: the inverse of the line layout.
+    static std::string FormatUpdateLine(CSpecialHdr& record, int version);
     int GetExportLength() override { return kRecordLength; }
     // Writes the record in the update-line layout and a newline: 0, 2 when
     // the file cannot be written.

@@ -298,6 +298,12 @@ int CVelocityDB::AddFromItem(CVelocity& record) {
     return 0;
 }
 
+std::string CVelocityDB::FormatUpdateLine(CVelocity& record, int version) {
+    CVelocityDB table;
+    table.m_version = version;
+    return layout::Emit<V>(kLine, record, version, static_cast<size_t>(table.GetUpdateLineLength()) - 1) + '\n';
+}
+
 void CVelocityDB::ProcessUpdateRecord(char firstChar) {
     // Columns 0-21 with a newline in column 22 switch a record off.
     constexpr size_t kMark = 22;

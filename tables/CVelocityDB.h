@@ -55,6 +55,9 @@ public:
     // the record off; a full line merges into the stored record or adds one.
     // A malformed line costs only itself: the run goes on after its newline.
     void ProcessUpdateRecord(char firstChar) override;
+    // The update line (its newline included) that adds or changes record in an
+    // update file of format version `version`: the inverse of the line layout.
+    static std::string FormatUpdateLine(CVelocity& record, int version);
     // Writes the record as one text line (customer, item, m_date1, m_histText9,
     // m_histAmount[0], m_histMethod, m_histAmount[1], m_histCount[0..2], unit):
     // 0, or 2 when the file cannot be written.

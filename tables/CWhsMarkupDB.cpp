@@ -144,6 +144,12 @@ int CWhsMarkupDB::DeleteMarkup(const char* keyText) {
     return Delete();
 }
 
+std::string CWhsMarkupDB::FormatUpdateLine(CWhsMarkup& record, int version) {
+    CWhsMarkupDB table;
+    table.m_version = version;
+    return 'A' + layout::Emit<C>(kLine, record, version, static_cast<size_t>(table.GetUpdateLineLength()) - 1) + '\n';
+}
+
 void CWhsMarkupDB::ProcessUpdateRecord(char firstChar) {
     bool isDelete = firstChar == 'D' || firstChar == 'd';
     // The characters after the action letter, the line feed last.

@@ -68,6 +68,9 @@ public:
     // "Invalid Record Format at offset %ld" ends the run. Throws
     // CUpdateLineError for a date that cannot be converted.
     void ProcessUpdateRecord(char firstChar) override;
+    // The add-or-change line (action letter 'A', its newline included) of
+    // markup in an update file of format version `version`.
+    static std::string FormatUpdateLine(CWhsMarkup& record, int version);
 
     // Reads the first row whose key keyNumber equals keyText, upper-cased
     // and blank-padded: keys 0, 1, 2 take 4, 8, 6 characters, keys 3, 4, 5

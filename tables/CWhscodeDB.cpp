@@ -80,6 +80,14 @@ int CWhscodeDB::DeleteWhscode(const char* productLine) {
     return Delete();
 }
 
+std::string CWhscodeDB::FormatUpdateLine(CWhscode& record, int version) {
+    CWhscodeDB table;
+    table.m_version = version;
+    std::string line = layout::Emit<C>(kLine, record, version, static_cast<size_t>(table.GetUpdateLineLength()) - 1);
+    line[kFlagColumn] = record.m_lastMargin ? 'Y' : 'N';
+    return line + '\n';
+}
+
 void CWhscodeDB::ProcessUpdateRecord(char firstChar) {
     ProcessFixedLine(
         firstChar, kCodeLength,

@@ -28,6 +28,9 @@ public:
     int Create(const char* path) override;
     int GetUpdateLineLength() override { return 34; }
     void ProcessUpdateRecord(char firstChar) override;
+    // The update line (its newline included) that adds or changes line in an
+    // update file of format version `version`, its last-margin flag included.
+    static std::string FormatUpdateLine(CWhscode& record, int version);
 
     // Reads the product line (2 characters, blank-padded, upper-cased). 0
     // fills line; 4 no such product line; 3 file not open; 22 a stored

@@ -22,7 +22,7 @@ constexpr int kExitUsage = 2;
 struct Command;
 
 // One option a command takes: "--rebuild" (a switch) or "--offset N" (with a value).
-struct OptionSpec {
+struct CommandOption {
     const char* name;  // without the leading dashes
     bool takesValue;
 };
@@ -46,7 +46,7 @@ struct Command {
     const char* name;   // one or two words: "load", "profile set-level"
     const char* usage;  // the usage line after the name: "FILE.DB UPDATEFILE [--version N] ..."
     const char* summary;
-    std::vector<OptionSpec> options;
+    std::vector<CommandOption> options;
     int minArgs;
     int maxArgs;
     int (*run)(const Invocation&);

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -101,52 +102,35 @@ int UseDataFolder(const Invocation& call, const std::string& dataDir, std::strin
     return kExitOk;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
+// The command line, parsed: the invocation and the data folder asked for.
+struct CommandLine {
     Invocation call;
-    call.startDir = StartDirectory();
-
     std::string dataDir;
     bool haveData = false;
-    size_t i = 0;
-    for (; i < args.size() && args[i].rfind("--", 0) == 0; ++i) {
-        if (args[i] == "--help") {
-            PrintHelp(stdout);
-            return kExitOk;
-        }
-        OptionWord option = SplitOption(args[i]);
-        if (option.name != "data") return UsageError(call, "unknown option " + args[i]);
-        if (!TakeValue(option, args, i, dataDir)) return UsageError(call, "--data needs a folder");
-        haveData = true;
-    }
-    if (i < args.size() && (args[i] == "help" || args[i] == "-h")) {
-        PrintHelp(stdout);
-        return kExitOk;
-    }
-    if (i >= args.size()) {
-        PrintHelp(stderr);
-        return kExitUsage;
-    }
+};
 
-    size_t words = 0;
+// The command named at args[i] (the longest match), or null.
+const Command* FindCommand(const std::vector<std::string>& args, size_t i, size_t& words) {
+    const Command* found = nullptr;
+    words = 0;
     for (const Command& command : AllCommands()) {
         size_t matched = MatchCommand(command, args, i);
         if (matched > words) {
             words = matched;
-            call.command = &command;
+            found = &command;
         }
     }
-    if (!call.command) {
-        std::fprintf(stderr, "tarvel: unknown command %s\n\n", args[i].c_str());
-        PrintHelp(stderr);
-        return kExitUsage;
-    }
-    const Command& command = *call.command;
+    return found;
+}
 
+// Sorts the words after the command into options and arguments. Returns the
+// exit status to stop with (help, bad usage), or none to run the command.
+std::optional<int> ParseCommandWords(const std::vector<std::string>& args, size_t i,
+                                     CommandLine& line) {
+    Invocation& call = line.call;
+    const Command& command = *call.command;
     bool optionsEnded = false;
-    for (i += words; i < args.size(); ++i) {
+    for (; i < args.size(); ++i) {
         const std::string& word = args[i];
         if (optionsEnded || word.size() < 3 || word.rfind("--", 0) != 0) {
             if (word == "--")
@@ -161,17 +145,17 @@ int main(int argc, char** argv) {
             return kExitOk;
         }
         if (option.name == "data") {
-            if (!TakeValue(option, args, i, dataDir))
+            if (!TakeValue(option, args, i, line.dataDir))
                 return UsageError(call, "--data needs a folder");
-            haveData = true;
+            line.haveData = true;
             continue;
         }
-        const OptionSpec* spec = nullptr;
-        for (const OptionSpec& candidate : command.options)
-            if (option.name == candidate.name) spec = &candidate;
-        if (!spec) return UsageError(call, "unknown option " + word);
+        const CommandOption* known = nullptr;
+        for (const CommandOption& candidate : command.options)
+            if (option.name == candidate.name) known = &candidate;
+        if (!known) return UsageError(call, "unknown option " + word);
         std::string value;
-        if (spec->takesValue) {
+        if (known->takesValue) {
             if (!TakeValue(option, args, i, value))
                 return UsageError(call, "--" + option.name + " needs a value");
         } else if (option.hasValue) {
@@ -182,26 +166,72 @@ int main(int argc, char** argv) {
     int count = static_cast<int>(call.args.size());
     if (count < command.minArgs) return UsageError(call, "missing argument");
     if (count > command.maxArgs) return UsageError(call, "too many arguments");
+    return std::nullopt;
+}
 
-    std::string absoluteData;
-    if (haveData) {
-        int rc = UseDataFolder(call, dataDir, absoluteData);
-        if (rc != kExitOk) return rc;
+// Parses the whole command line. Returns the exit status to stop with, or
+// none to run the command.
+std::optional<int> ParseCommandLine(const std::vector<std::string>& args, CommandLine& line) {
+    size_t i = 0;
+    for (; i < args.size() && args[i].rfind("--", 0) == 0; ++i) {
+        if (args[i] == "--help") {
+            PrintHelp(stdout);
+            return kExitOk;
+        }
+        OptionWord option = SplitOption(args[i]);
+        if (option.name != "data") return UsageError(line.call, "unknown option " + args[i]);
+        if (!TakeValue(option, args, i, line.dataDir))
+            return UsageError(line.call, "--data needs a folder");
+        line.haveData = true;
     }
-    if (command.needsDataFolder) {
-        ReloadSystemParameters();
-        if (haveData && chdir(absoluteData.c_str()) != 0)
-            return Fail(kExitUsage, "cannot open data folder " + dataDir);
+    if (i < args.size() && (args[i] == "help" || args[i] == "-h")) {
+        PrintHelp(stdout);
+        return kExitOk;
     }
-    // The table classes run inside the tool, outside any export frame: a
-    // library exception ends the command as a reported problem.
+    if (i >= args.size()) {
+        PrintHelp(stderr);
+        return kExitUsage;
+    }
+    size_t words = 0;
+    line.call.command = FindCommand(args, i, words);
+    if (!line.call.command) {
+        std::fprintf(stderr, "tarvel: unknown command %s\n\n", args[i].c_str());
+        PrintHelp(stderr);
+        return kExitUsage;
+    }
+    return ParseCommandWords(args, i + words, line);
+}
+
+// Runs the command. The table classes run inside the tool, outside any
+// export frame: a library exception ends the command as a reported problem.
+int RunCommand(const Invocation& call) {
     try {
-        return command.run(call);
+        return call.command->run(call);
     } catch (CException* error) {
         std::string what = error->What().str();
         error->Delete();
-        return Fail(kExitProblems, std::string(command.name) + " stopped: " + what);
+        return Fail(kExitProblems, std::string(call.command->name) + " stopped: " + what);
     } catch (const std::exception& error) {
-        return Fail(kExitProblems, std::string(command.name) + " stopped: " + error.what());
+        return Fail(kExitProblems, std::string(call.command->name) + " stopped: " + error.what());
     }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CommandLine line;
+    line.call.startDir = StartDirectory();
+    if (std::optional<int> stop = ParseCommandLine({argv + 1, argv + argc}, line)) return *stop;
+
+    std::string absoluteData;
+    if (line.haveData) {
+        int rc = UseDataFolder(line.call, line.dataDir, absoluteData);
+        if (rc != kExitOk) return rc;
+    }
+    if (line.call.command->needsDataFolder) {
+        ReloadSystemParameters();
+        if (line.haveData && chdir(absoluteData.c_str()) != 0)
+            return Fail(kExitUsage, "cannot open data folder " + line.dataDir);
+    }
+    return RunCommand(line.call);
 }

@@ -35,6 +35,22 @@ struct ControlState {
     std::vector<CString> items;  // combo boxes: the list
     int selection = -1;          // combo boxes: index into items, -1 none
 
+    // The state of a control as spec creates it.
+    static ControlState From(const ControlSpec& spec) {
+        ControlState state;
+        state.id = spec.id;
+        state.kind = spec.kind;
+        state.flags = spec.flags;
+        state.x = spec.x;
+        state.y = spec.y;
+        state.cx = spec.cx;
+        state.cy = spec.cy;
+        state.text = spec.text ? spec.text : "";
+        state.enabled = !(spec.flags & style::kDisabled);
+        state.visible = !(spec.flags & style::kHidden);
+        return state;
+    }
+
     // Buttons, radio buttons, check boxes, edits and combo boxes take the focus.
     bool TakesFocus() const {
         return kind != ControlKind::kStatic && kind != ControlKind::kGroupBox;

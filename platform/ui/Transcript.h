@@ -16,14 +16,16 @@
 //   dialog TEXT select ID INDEX
 //   dialog TEXT ok
 //   dialog TEXT cancel
+//   dialog TEXT dump
 //       an action of the person (or of the script) on the dialog whose
 //       caption is TEXT, written before its handlers run
 //   dialog TEXT cancel (script ended)
 //       the script ran out while the dialog was open
 //   dialog TEXT refused ACTION (REASON)
 //       an action that a person could not have done; nothing changed.
-//       REASON: no such control, disabled, hidden, read-only, not an edit,
-//       not a combo box, no such entry
+//       REASON: no such control, hidden, disabled, not a button (a click on
+//       a label or frame), not an edit, read-only, not a combo box, no such
+//       entry
 //   dialog TEXT control ID KIND text=TEXT enabled=0|1 checked=0|1 visible=0|1
 //       one line per control for the script's "dump", in creation order;
 //       KIND is button, defbutton, radio, check, edit, static, combo or
@@ -38,7 +40,8 @@
 //       where a dialog action was due and the other way round); TEXT is the
 //       line as written
 //   ui PROBLEM
-//       the mode asked for could not be had, and the mode used instead
+//       the mode asked for could not be had (and the mode used instead), or
+//       the script file cannot be read
 //
 // A quoted TEXT is written between double quotes with a backslash before
 // any double quote or backslash in it, and a newline, carriage return or tab

@@ -245,7 +245,8 @@ TEST(CDialog, ADialogOpenedFromADialogTakesTheScriptUntilItEnds) {
     OuterDialog outer;
     EXPECT_EQ(outer.DoModal(), IDOK);
     EXPECT_EQ(outer.m_strName, "outer");
-    EXPECT_EQ(outer.events.back(), "inner 1 inner @102");
+    EXPECT_EQ(outer.events, (std::vector<std::string>{"kill start @102", "inner 1 inner @102",
+                                                      "change outer @100"}));
     EXPECT_EQ(ui.Lines(),
               (std::vector<std::string>{Line("open"), Line("click 102"), Line("open"),
                                         Line("text 100 \"inner\""), Line("ok"), Line("result 1"),

@@ -1,0 +1,62 @@
+// Runs the `tarvel` tool of this build as a separate process, with extra
+// environment, in a chosen folder, and collects its exit status and output.
+#ifndef TARVEL_TESTS_ROBUST_TOOLPROCESS_H
+#define TARVEL_TESTS_ROBUST_TOOLPROCESS_H
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/support/TestFolder.h"
+
+namespace tarvel_test {
+
+inline std::string ToolPath() { return std::string(TARVEL_BINARY_DIR) + "/tools/tarvel"; }
+
+struct ToolRun {
+    int status = -1;  // the exit status; -1 when the tool did not exit (a crash)
+    std::string out;
+    std::string err;
+};
+
+// Runs the tool with args in cwd, with env (name, value) set on top of this
+// process's environment. Output is collected through files in outDir.
+inline ToolRun RunTool(const std::vector<std::string>& args, const std::string& cwd,
+                       const std::string& outDir,
+                       const std::vector<std::pair<std::string, std::string>>& env = {}) {
+    std::string outPath = outDir + "/.tool-out", errPath = outDir + "/.tool-err";
+    std::vector<std::string> argv = {ToolPath()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> raw;
+    for (std::string& a : argv) raw.push_back(a.data());
+    raw.push_back(nullptr);
+
+    pid_t pid = fork();
+    if (pid == 0) {
+        int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(127);
+        if (chdir(cwd.c_str()) != 0) _exit(127);
+        for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
+        execv(raw[0], raw.data());
+        _exit(127);
+    }
+    ToolRun run;
+    int wstatus = 0;
+    if (pid > 0 && waitpid(pid, &wstatus, 0) == pid && WIFEXITED(wstatus))
+        run.status = WEXITSTATUS(wstatus);
+    run.out = TestFolder::Read(outPath);
+    run.err = TestFolder::Read(errPath);
+    unlink(outPath.c_str());
+    unlink(errPath.c_str());
+    return run;
+}
+
+}  // namespace tarvel_test
+
+#endif

@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets of fuzz/ with clang and the address and
+# undefined-behaviour sanitizers (build-fuzz/), then runs each for a bounded
+# time:
+#
+#   tools/run-fuzz.sh [SECONDS [TARGET...]]
+#
+# SECONDS per target, default 30; TARGET update_lines, pricing, dialogs
+# (default: every target that is built). Corpora are kept and grow in
+# build-fuzz/corpus/<target>/, started from the seeds fuzz_seeds writes. An
+# input that makes a target fail is written to build-fuzz/artifacts/<target>/
+# and the script ends with status 1 after the other targets have run: fix
+# the fault and keep the input in tests/robust/cases/<target>/, where the test
+# suite replays it. CLANG (default clang-14) names the compiler; FUZZ_TMPDIR
+# (default /dev/shm when it exists) the folder of the fuzzers' data folders.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+seconds=${1:-30}
+[ $# -gt 0 ] && shift
+clang=${CLANG:-clang-14}
+dir=$root/build-fuzz
+jobs=${JOBS:-$(nproc)}
+
+cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_COMPILER="$clang" -DCMAKE_CXX_COMPILER="${clang/clang/clang++}" \
+    -DTARVEL_FUZZ=ON -DTARVEL_SANITIZE=ON -DTARVEL_TESTS=OFF -DTARVEL_BENCH=OFF >/dev/null
+
+targets=("$@")
+if [ ${#targets[@]} -eq 0 ]; then
+    targets=(update_lines pricing)
+    [ -f fuzz/dialogs_fuzzer.cpp ] && targets+=(dialogs)
+fi
+cmake --build "$dir" -j "$jobs" --target fuzz_seeds "${targets[@]/%/_fuzzer}"
+
+tmp=${FUZZ_TMPDIR:-}
+[ -z "$tmp" ] && [ -d /dev/shm ] && [ -w /dev/shm ] && tmp=/dev/shm
+export TMPDIR=${tmp:-${TMPDIR:-/tmp}}
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+(cd "$scratch" && "$dir/fuzz/fuzz_seeds" "$dir/seeds")
+
+failed=()
+for target in "${targets[@]}"; do
+    mkdir -p "$dir/corpus/$target" "$dir/artifacts/$target" "$dir/seeds/$target"
+    log=$dir/fuzz-$target.log
+    echo "=== $target: ${seconds}s"
+    status=0
+    (cd "$scratch" && "$dir/fuzz/${target}_fuzzer" -max_total_time="$seconds" -timeout=20 \
+        -print_final_stats=1 -artifact_prefix="$dir/artifacts/$target/" \
+        "$dir/corpus/$target" "$dir/seeds/$target") >"$log" 2>&1 || status=$?
+    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+    echo "$target: ${runs:-0} executions, exit $status (log $log)"
+    if [ "$status" -ne 0 ]; then
+        failed+=("$target")
+        grep -E "ERROR|SUMMARY|harness:|Test unit written" "$log" | head -20 || true
+    fi
+done
+if [ ${#failed[@]} -gt 0 ]; then
+    echo "=== fuzzing found faults in: ${failed[*]}"
+    exit 1
+fi
+echo "=== no fault found"

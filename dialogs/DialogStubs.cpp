@@ -5,9 +5,4 @@
 
 namespace dialogs {
 
-constexpr int kCancel = 2;
-
-// ---- ChangePrice --------------------------------------------------------------
-int ChangePrice(ChangePriceData*, HWND) { return kCancel; }
-
 }  // namespace dialogs

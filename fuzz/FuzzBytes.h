@@ -16,6 +16,7 @@ class FuzzBytes {
 public:
     FuzzBytes(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
 
+    bool AtEnd() const { return m_pos >= m_size; }
     uint8_t Byte() { return m_pos < m_size ? m_data[m_pos++] : 0; }
     bool Flag() { return (Byte() & 1) != 0; }
 

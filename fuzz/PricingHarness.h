@@ -2,8 +2,8 @@
 // once, with a request block made of the input's bytes. Shared by the fuzz
 // target and by the replay of kept inputs in the test suite.
 //
-// The data folder holds the sample update files (data/sample/<TABLE>.txt,
-// each table that has one). Every text field of a block is first the raw
+// The data folder holds the sample data set (data/sample, as `tarvel init
+// --sample` loads it). Every text field of a block is first the raw
 // input bytes (unterminated, any byte value), and then, by one selector
 // byte, either left so or replaced by a key found in the data folder (as a
 // host writes it, short and zero-terminated, or lower case without any
@@ -30,11 +30,13 @@
 #include <string>
 #include <vector>
 
+#include "frame/UserLevel.h"
 #include "fuzz/FuzzBytes.h"
 #include "pricing/CustomerContext.h"
 #include "store/CBtrieveDB.h"
 #include "store/TableRegistry.h"
 #include "tarvel/tarvel.h"
+#include "tools/SampleFiles.h"
 
 namespace fuzz::pricing_calls {
 
@@ -55,34 +57,35 @@ inline void Require(bool condition, const char* what) {
 }
 
 // Loads the sample update files of sourceDir into the current folder (the
-// data folder) and gathers the keys they hold. Call once.
+// data folder) in their loading order, gathers the keys they hold, and
+// starts the library for a user who sees costs (SALESREP). Call once.
 inline void Prepare(const std::string& sourceDir) {
     const std::set<std::string> wanted = {"m_itemNumber", "m_unit",      "m_customerNumber",
                                           "m_chainCode",  "m_groupCode", "m_priceCode",
                                           "m_matrixCode"};
     std::map<std::string, std::set<std::string>> found;
-    for (const TableInfo& info : AllTables()) {
-        std::string stem = info.fileName;
-        stem = stem.substr(0, stem.find('.'));
-        std::string sample = sourceDir + "/data/sample/" + stem + ".txt";
-        if (!std::filesystem::exists(sample)) continue;
-        std::unique_ptr<CBtrieveDB> table = info.make();
-        if (!table->OpenUpdateFile(sample.c_str(), 0, 1026, false)) continue;
-        if (table->Open(info.fileName) != 0 && table->Create(info.fileName) != 0) continue;
+    for (const tool::SampleFile& sample : tool::kSampleFiles) {
+        const TableInfo* info = FindTable(sample.table);
+        std::string path = sourceDir + "/data/sample/" + sample.file;
+        if (!info || !std::filesystem::exists(path)) continue;
+        std::unique_ptr<CBtrieveDB> table = info->make();
+        if (!table->OpenUpdateFile(path.c_str(), 0, tool::kSampleVersion, false)) continue;
+        if (table->Open(info->fileName) != 0 && table->Create(info->fileName) != 0) continue;
         table->RunUpdate();
-        std::vector<uint8_t> image(info.maxRecordLength);
+        std::vector<uint8_t> image(info->maxRecordLength);
         for (bool first = true;; first = false) {
-            uint16_t length = info.maxRecordLength;
+            uint16_t length = info->maxRecordLength;
             int rc = first ? table->StepFirst(image.data(), &length)
                            : table->StepNext(image.data(), &length);
             if (rc != 0) break;
-            for (const auto& [name, value] : info.describe(image.data(), length)) {
+            for (const auto& [name, value] : info->describe(image.data(), length)) {
                 std::string text = value.substr(0, value.find_last_not_of(' ') + 1);
                 if (wanted.count(name) && !text.empty()) found[name].insert(text);
             }
         }
     }
     for (auto& [name, values] : found) Keys()[name].assign(values.begin(), values.end());
+    WriteUserLevel("SALESREP");
     ReloadSystemParameters();
 }
 

@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 bool CFile::Open(const char* fileName, unsigned flags) {
     Close();
@@ -27,6 +29,7 @@ bool CFile::Open(const char* fileName, unsigned flags) {
     }
     m_fd = fd;
     m_path = fileName;
+    if ((flags & (modeWrite | modeReadWrite)) == 0) m_ahead.reset(new char[kReadAhead]);
     return true;
 }
 
@@ -35,15 +38,47 @@ void CFile::Close() {
     m_fd = -1;
     m_borrowed = false;
     m_path.Empty();
+    m_ahead.reset();
+    m_next = m_end = 0;
+}
+
+long CFile::ReadDescriptor(void* buffer, unsigned count) {
+    for (;;) {
+        ssize_t n = ::read(m_fd, buffer, count);
+        if (n >= 0 || errno != EINTR) return static_cast<long>(n);
+    }
 }
 
 unsigned CFile::Read(void* buffer, unsigned count) {
-    if (m_fd < 0 || count == 0) return 0;
-    for (;;) {
-        ssize_t n = ::read(m_fd, buffer, count);
-        if (n >= 0) return static_cast<unsigned>(n);
-        if (errno != EINTR) return 0;
+    if (m_fd < 0) return 0;
+    char* out = static_cast<char*>(buffer);
+    unsigned done = 0;
+    while (done < count) {
+        if (m_next < m_end) {
+            unsigned n = std::min(count - done, m_end - m_next);
+            std::memcpy(out + done, m_ahead.get() + m_next, n);
+            m_next += n;
+            done += n;
+            continue;
+        }
+        long n = 0;
+        if (m_ahead && count - done < kReadAhead) {
+            n = ReadDescriptor(m_ahead.get(), kReadAhead);
+            if (n > 0) {
+                m_next = 0;
+                m_end = static_cast<unsigned>(n);
+                continue;
+            }
+        } else {
+            n = ReadDescriptor(out + done, count - done);
+            if (n > 0) {
+                done += static_cast<unsigned>(n);
+                continue;
+            }
+        }
+        break;  // the end of the file, or an error
     }
+    return done;
 }
 
 bool CFile::Write(const void* buffer, unsigned count) {
@@ -61,6 +96,9 @@ bool CFile::Write(const void* buffer, unsigned count) {
 int64_t CFile::Seek(int64_t offset, SeekPosition from) {
     if (m_fd < 0) return -1;
     int whence = from == begin ? SEEK_SET : from == current ? SEEK_CUR : SEEK_END;
+    // Back to where the reader stands, so that a failing seek leaves it there.
+    if (m_end > m_next) ::lseek(m_fd, -static_cast<off_t>(m_end - m_next), SEEK_CUR);
+    m_next = m_end = 0;
     return static_cast<int64_t>(::lseek(m_fd, offset, whence));
 }
 

@@ -1,8 +1,12 @@
-// CFile: a file read (and written) by byte counts, on a POSIX descriptor.
+// CFile: a file read (and written) by byte counts, on a POSIX descriptor. A
+// file opened for reading only is read ahead in blocks, so that reading it a
+// byte at a time costs no system call per byte; Read, Seek and GetLength
+// behave as if it were not.
 #ifndef TARVEL_PLATFORM_CFILE_H
 #define TARVEL_PLATFORM_CFILE_H
 
 #include <cstdint>
+#include <memory>
 
 #include "tarvel/CObject.h"
 #include "tarvel/CString.h"
@@ -33,7 +37,8 @@ public:
     void AttachDescriptor(int fd) { Close(); m_fd = fd; m_borrowed = true; }
     bool IsOpen() const { return m_fd >= 0; }
 
-    // Reads up to count bytes; returns the number read (0 at the end of the file or on error).
+    // Reads count bytes, fewer only at the end of the file or on an error;
+    // returns the number read.
     unsigned Read(void* buffer, unsigned count);
     // Writes count bytes; FALSE on a failure.
     bool Write(const void* buffer, unsigned count);
@@ -44,9 +49,20 @@ public:
     const CString& GetFilePath() const { return m_path; }
 
 private:
+    static constexpr unsigned kReadAhead = 64 * 1024;
+
+    // One read of the descriptor, retried on EINTR; -1 on an error.
+    long ReadDescriptor(void* buffer, unsigned count);
+
     int m_fd = -1;
     bool m_borrowed = false;
     CString m_path;
+    // Read-ahead of a file opened for reading only: bytes [m_next, m_end)
+    // of m_ahead come next; the descriptor stands m_end - m_next bytes
+    // further on.
+    std::unique_ptr<char[]> m_ahead;
+    unsigned m_next = 0;
+    unsigned m_end = 0;
 };
 
 #endif

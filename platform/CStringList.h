@@ -17,6 +17,11 @@ public:
         m_items.pop_front();
         return head;
     }
+    CString RemoveTail() {
+        CString tail = m_items.back();
+        m_items.pop_back();
+        return tail;
+    }
     void RemoveAll() { m_items.clear(); }
     int GetCount() const { return static_cast<int>(m_items.size()); }
     bool IsEmpty() const { return m_items.empty(); }

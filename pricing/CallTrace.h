@@ -17,13 +17,13 @@ Trace* CurrentCallTrace();
 // Puts trace in place for the scope's lifetime and restores the one before
 // it afterwards.
 class CallTraceScope {
-public:
+  public:
     explicit CallTraceScope(Trace* trace);
     ~CallTraceScope();
     CallTraceScope(const CallTraceScope&) = delete;
     CallTraceScope& operator=(const CallTraceScope&) = delete;
 
-private:
+  private:
     Trace* m_previous;
 };
 

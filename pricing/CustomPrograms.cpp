@@ -52,8 +52,8 @@ std::optional<double> ProducePrice(const CItemUnit& itemUnit, const char* custom
     char letter = PriceColumnLetter(customer);
     int level = letter >= '1' && letter <= '4' ? letter - '0' : 1;
     double price = itemUnit.m_levelPrice[level];
-    if (trace) trace->Note("price column '%c': level %d price %.4f", letter ? letter : ' ', level,
-                           price);
+    if (trace)
+        trace->Note("price column '%c': level %d price %.4f", letter ? letter : ' ', level, price);
     if (!(price > 0)) return std::nullopt;
     return price;
 }

@@ -1,6 +1,7 @@
 #include "pricing/DefaultPrice.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -27,9 +28,11 @@ namespace {
 constexpr int kPriceLevels = 10;
 const char* const kNoCode = "    ";
 
-template <class... Args>
-void Note(Trace* trace, const char* format, Args... args) {
-    if (trace) trace->Note(format, args...);
+// An amount with two decimals.
+std::string Amount(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", value);
+    return text;
 }
 
 // Whether the item's product line and category allow last-margin pricing,
@@ -50,7 +53,9 @@ void ReadItemFlags(LineValues& line, const std::string& itemNumber, Trace* trace
     rc = productLines.Open();
     if (rc == 0) rc = productLines.GetWhscode(item.m_productLine, productLine);
     Note(trace, "product line '%s': status %d%s", item.m_productLine.c_str(), rc,
-         rc != 0 ? "" : productLine.m_lastMargin ? ", last margin allowed" : ", no last margin");
+         rc != 0                    ? ""
+         : productLine.m_lastMargin ? ", last margin allowed"
+                                    : ", no last margin");
     if (rc == 0) line.lastMarginAllowed = productLine.m_lastMargin;
 
     CCategoryDB categories;
@@ -58,7 +63,9 @@ void ReadItemFlags(LineValues& line, const std::string& itemNumber, Trace* trace
     rc = categories.Open();
     if (rc == 0) rc = categories.GetCategory(item.m_categoryCode, category);
     Note(trace, "category '%s': status %d%s", item.m_categoryCode.c_str(), rc,
-         rc != 0 ? "" : category.m_lastMargin ? ", last margin allowed" : ", no last margin");
+         rc != 0                 ? ""
+         : category.m_lastMargin ? ", last margin allowed"
+                                 : ", no last margin");
     if (rc == 0 && !category.m_lastMargin) line.lastMarginAllowed = false;
 }
 
@@ -160,9 +167,77 @@ void LineFigures(LineValues& line, const std::string& customer, const std::strin
         request.quotePrice = -1;
         PutMethodCode(request.quoteMethodCode, kNoCode);
     }
-    Note(trace, "deviated cost %s, allowance %s %.4f, quote %.4f '%s'",
+    Note(trace, "  deviated cost %s; allowance %s %.4f; quote %.4f '%s'",
          dev.found == 1 ? "found" : "none", request.allowanceFlag ? "found" : "none",
          request.allowanceAmount, request.quotePrice, request.quoteMethodCode);
+}
+
+// The customer pricing context the line is priced with.
+void NoteContext(Trace* trace) {
+    if (!trace) return;
+    const CustomerPricingContext& c = g_customerContext;
+    trace->Note("  chain '%s' group '%s' price code '%s' flag source '%c'", c.m_chainCode.c_str(),
+                c.m_groupCode.c_str(), c.m_priceCode.c_str(),
+                c.m_flagSource ? c.m_flagSource : ' ');
+    trace->Note(
+        "  working sequence: price contract %d, purchase contract %d, cost plus %d, market %d, "
+        "special %d, last margin %d, matrix %d, custom %d; %d steps; custom program '%s'",
+        c.m_seqPriceContract, c.m_seqPurchaseContract, c.m_seqCostPlus, c.m_seqMarket,
+        c.m_seqSpecial, c.m_seqLastMargin, c.m_seqMatrix, c.m_seqCustom, c.m_seqCount,
+        c.m_strCustomProgram.c_str());
+}
+
+// The line's price after the walk: the sequence price with its code and,
+// when the call is traced, how it was reached.
+struct Outcome {
+    double price;
+    std::string code;
+    std::string how;
+};
+
+// A deal sets the special price to the price less the deal; an allowance is
+// subtracted (when allowances are subtracted) and marks the code. A walk that
+// gave no price is left alone: the sequence price stays -1.
+Outcome AdjustForDealAndAllowance(DefaultPriceData& request, const WalkResult& walk, Trace* trace) {
+    if (!walk.yielded) return {-1, kNoCode, trace ? "no method yields a price" : ""};
+    Outcome out{walk.price, walk.methodCode, walk.how};
+    if (request.dealFlag) {
+        request.specialFlag = 1;
+        request.specialPrice = static_cast<float>(out.price - request.dealAmount);
+    }
+    if (request.allowanceFlag) {
+        if (g_bSubtractAllowance) {
+            out.price -= request.allowanceAmount;
+            if (trace) out.how += ", less the allowance " + Amount(request.allowanceAmount);
+        }
+        out.code = MarkAllowance(out.code);
+    }
+    request.sequencePrice = static_cast<float>(out.price);
+    return out;
+}
+
+// The final price and method code: the quote when it is above 0 and no
+// contract priced the line or contract prices may be overridden; else the
+// sequence price, less a deal with the code "FP  ".
+void ChooseFinalPrice(DefaultPriceData& request, bool yielded, Outcome& out, Trace* trace) {
+    bool quoteWins = request.quotePrice > 0 && (request.contractFlag == 0 || g_bAllowContractEdit);
+    if (request.quotePrice > 0)
+        Note(trace, "the quote %s",
+             request.contractFlag == 0 ? "wins: no contract priced the line"
+             : g_bAllowContractEdit    ? "wins: contract prices may be overridden"
+                                       : "loses to the contract");
+    if (quoteWins) {
+        out.price = request.quotePrice;
+        out.code = std::string(request.quoteMethodCode, strnlen(request.quoteMethodCode, 4));
+        if (trace) out.how = yielded ? "Price Quote, over " + out.how : "Price Quote";
+    } else if (yielded && request.dealFlag) {
+        out.price -= request.dealAmount;
+        out.code = "FP  ";
+        if (trace) out.how += ", less the deal " + Amount(request.dealAmount);
+    }
+    request.finalPrice = static_cast<float>(out.price);
+    WriteMethodCode(request.methodCode, out.code);
+    Note(trace, "final price %.4f, code '%s'", request.finalPrice, out.code.c_str());
 }
 
 }  // namespace
@@ -176,46 +251,43 @@ int DefaultPrice(DefaultPriceData* request, Trace* trace) {
     std::string customer = FieldText(request->customerNumber, true);
     IndentTrace inner(trace);
 
+    Note(trace, "item unit '%s' '%s'%s", item.c_str(), unit.c_str(),
+         request->itemUnit ? ", given by the caller" : "");
     CItemUnit ownUnit;
     CItemUnit* itemUnit = ResolveItemUnit(request->itemUnit, item, unit, ownUnit, inner.Get());
-    Note(trace, "item unit '%s' '%s': %s", item.c_str(), unit.c_str(),
-         request->itemUnit ? "given by the caller" : itemUnit ? "read" : "not found");
-    if (!itemUnit) return -1;
+    if (!itemUnit) {
+        Note(trace, "  not found: the line is not priced");
+        return -1;
+    }
     LineValues line(*request, *itemUnit);
 
-    if (request->lastMarginRequest) ReadItemFlags(line, item, inner.Get());
-    Note(trace, "last margin %s", line.lastMarginAllowed ? "allowed" : "not allowed");
+    if (request->lastMarginRequest) {
+        Note(trace, "last margin asked for: the item's product line and category decide");
+        ReadItemFlags(line, item, inner.Get());
+        Note(trace, "  last margin %s", line.lastMarginAllowed ? "allowed" : "not allowed");
+    }
 
+    Note(trace, "customer '%s'", customer.c_str());
     if (!LoadCustomerPricingContext(customer.c_str(), inner.Get())) {
         // Not the customer held before: price as a customer without records.
         ResetCustomerPricingContext();
         g_customerContext.m_bProductLineMarkup = false;
-        Note(trace, "customer '%s' not found: no chain, group, price code or markup",
-             customer.c_str());
+        Note(trace, "  not found: priced without chain, group, price code or markup");
     }
-    const CustomerPricingContext& c = g_customerContext;
-    Note(trace,
-         "customer '%s': chain '%s' group '%s' price code '%s' flag source '%c'; sequence: "
-         "price contract %d, purchase contract %d, cost plus %d, market %d, special %d, "
-         "last margin %d, matrix %d, custom %d of %d steps, custom program '%s'",
-         c.m_customerNumber.c_str(), c.m_chainCode.c_str(), c.m_groupCode.c_str(),
-         c.m_priceCode.c_str(), c.m_flagSource ? c.m_flagSource : ' ', c.m_seqPriceContract,
-         c.m_seqPurchaseContract, c.m_seqCostPlus, c.m_seqMarket, c.m_seqSpecial,
-         c.m_seqLastMargin, c.m_seqMatrix, c.m_seqCustom, c.m_seqCount,
-         c.m_strCustomProgram.c_str());
+    NoteContext(trace);
 
+    Note(trace, "price code and matrix");
     ReadPriceCode(line, inner.Get());
     if (line.marketLevel >= 0 && line.marketLevel < kPriceLevels)
         line.marketPrice = itemUnit->m_levelPrice[line.marketLevel];
-    Note(trace, "market level %d price %.4f; matrix '%s' value %.4f method '%c' cost letter '%c'",
+    Note(trace, "  market level %d: price %.4f; matrix '%s': value %.4f, method '%c', cost '%c'",
          line.marketLevel, line.marketPrice, line.matrixCode.c_str(), line.matrix.value,
          line.matrix.methodLetter, line.matrix.costLetter);
 
     Percentages(*request, *itemUnit, line);
     LineFlag(*request);
-    Note(trace, "last margin %.4f %%, cost change %.4f %%, reference markup %.4f %%, line flag %d",
-         request->lastMarginPct, request->costChangePct, request->refMarkupPct,
-         request->lineFlag);
+    Note(trace, "last margin %.4f %%, cost change %.4f %%, reference markup %.4f %%; line flag %d",
+         request->lastMarginPct, request->costChangePct, request->refMarkupPct, request->lineFlag);
 
     if (request->sequencePrice != -1) {
         Note(trace, "sequence price %.4f given: no walk", request->sequencePrice);
@@ -223,47 +295,17 @@ int DefaultPrice(DefaultPriceData* request, Trace* trace) {
     }
     bool finalChoice = request->finalPrice == -1;
 
+    Note(trace, "deviated cost, allowance and quote");
     LineFigures(line, customer, item, unit, trace);
     WalkResult walk = WalkSequence(line, trace);
-    double price = walk.price;
-    std::string code = walk.yielded ? walk.methodCode : kNoCode;
-    std::string how = walk.yielded ? walk.how : "no method";
-    if (walk.yielded) {
-        if (request->dealFlag) {
-            request->specialFlag = 1;
-            request->specialPrice = static_cast<float>(price - request->dealAmount);
-        }
-        if (request->allowanceFlag) {
-            if (g_bSubtractAllowance) {
-                price -= request->allowanceAmount;
-                how += ", less the allowance";
-            }
-            code = MarkAllowance(code);
-        }
-        request->sequencePrice = static_cast<float>(price);
-    }
-    Note(trace, "sequence price %.4f, code '%s'", request->sequencePrice, code.c_str());
-
-    if (!finalChoice) {
+    Outcome outcome = AdjustForDealAndAllowance(*request, walk, trace);
+    Note(trace, "sequence price %.4f, code '%s'", request->sequencePrice, outcome.code.c_str());
+    if (finalChoice)
+        ChooseFinalPrice(*request, walk.yielded, outcome, trace);
+    else
         Note(trace, "final price %.4f given: no final choice", request->finalPrice);
-        Note(trace, "%.*s%s", static_cast<int>(kReachedNote.size()), kReachedNote.data(),
-             how.c_str());
-        return 0;
-    }
-    double finalPrice = price;
-    if (request->quotePrice > 0 && (request->contractFlag == 0 || g_bAllowContractEdit)) {
-        finalPrice = request->quotePrice;
-        code = std::string(request->quoteMethodCode, strnlen(request->quoteMethodCode, 4));
-        how = "quote";
-    } else if (walk.yielded && request->dealFlag) {
-        finalPrice = price - request->dealAmount;
-        code = "FP  ";
-        how += ", less the deal";
-    }
-    request->finalPrice = static_cast<float>(finalPrice);
-    WriteMethodCode(request->methodCode, code);
-    Note(trace, "final price %.4f, code '%s'", request->finalPrice, code.c_str());
-    Note(trace, "%.*s%s", static_cast<int>(kReachedNote.size()), kReachedNote.data(), how.c_str());
+    Note(trace, "%.*s%s", static_cast<int>(kReachedNote.size()), kReachedNote.data(),
+         outcome.how.c_str());
     return 0;
 }
 

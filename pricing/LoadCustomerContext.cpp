@@ -80,7 +80,11 @@ bool LoadCustomerPricingContext(const char* customerNumber, Trace* trace) {
     CPriceSeq seq;
     rc = sequences.Open();
     if (rc == 0) rc = sequences.LookupSequence(chain.c_str(), number.c_str(), seq);
-    if (trace) trace->Note("pricing sequence: status %d%s", rc, rc == 0 ? "" : ", system's");
+    if (trace)
+        trace->Note("pricing sequence: status %d, %s", rc,
+                    rc != 0                               ? "the system's"
+                    : IsBlank(seq.m_customerNumber.str()) ? "the chain's"
+                                                          : "the customer's own");
     if (rc == 0) UseSequence(context, seq);
 
     context.m_customerNumber = FixedText(customer.m_customerNumber.str(), 6, true);

@@ -23,7 +23,8 @@ namespace pricing {
 
 namespace {
 
-// A price a method yields, its code and how it was reached, in words.
+// A price a method yields, its code and, when the walk is traced, how it
+// was reached, in words.
 struct Yield {
     double price;
     std::string code;
@@ -41,9 +42,9 @@ std::string Trimmed(const CString& text) {
     return s;
 }
 
-template <class... Args>
-void Note(Trace* trace, const char* format, Args... args) {
-    if (trace) trace->Note(format, args...);
+// text, when the walk is traced: untraced calls build no words.
+std::string Words(Trace* trace, std::string_view text) {
+    return trace ? std::string(text) : std::string();
 }
 
 // The texts every lookup of the walk keys on.
@@ -83,7 +84,7 @@ Outcome PriceContractStep(LineValues& line, Trace* trace) {
         if (data.cost > 0) request.lineCost = data.cost;
     }
     return Yield{data.price, CodeText(data.methodCode),
-                 "price contract " + Trimmed(contract.m_contractNumber)};
+                 trace ? "contract " + Trimmed(contract.m_contractNumber) : ""};
 }
 
 Outcome PurchaseContractStep(LineValues& line, Trace* trace) {
@@ -98,12 +99,11 @@ Outcome PurchaseContractStep(LineValues& line, Trace* trace) {
          g_customerContext.m_chainCode.c_str(), keys.customer.c_str(), rc);
     if (rc != 0) return std::nullopt;
     Note(trace, "contract '%s': remaining quantity %.2f, price %.4f",
-         contract.m_contractNumber.c_str(), contract.m_remainingQuantity,
-         contract.m_contractPrice);
+         contract.m_contractNumber.c_str(), contract.m_remainingQuantity, contract.m_contractPrice);
     if (!(contract.m_remainingQuantity > 0)) return std::nullopt;
     line.request.contractFlag = 1;
     return Yield{contract.m_contractPrice, "BT  ",
-                 "purchase contract " + Trimmed(contract.m_contractNumber)};
+                 trace ? "contract " + Trimmed(contract.m_contractNumber) : ""};
 }
 
 // The cost a customer's or chain's markup works from, by its cost letter.
@@ -130,7 +130,8 @@ Outcome CostPlusStep(LineValues& line, Trace* trace) {
     PutField(data.customerNumber, FieldText(request.customerNumber, true));
     data.itemUnit = &line.itemUnit;
     WhsMarkupPrice(&data, &line.devCost, trace);
-    if (data.found == 1) return Yield{data.price, CodeText(data.methodCode), "product line markup"};
+    if (data.found == 1)
+        return Yield{data.price, CodeText(data.methodCode), Words(trace, "product line markup")};
     if (!c.m_bMarkupOn) {
         Note(trace, "no markup for the customer or its chain");
         return std::nullopt;
@@ -155,19 +156,19 @@ Outcome CostPlusStep(LineValues& line, Trace* trace) {
                 price = cost / (1 - c.m_markupValue / 100.0);
         }
         Note(trace, "markup: cost letter '%c' cost %.4f, method '%c' value %.4f, add-on %.4f",
-             c.m_markupCostLetter, cost, c.m_markupMethodLetter, c.m_markupValue,
-             c.m_markupAddOn);
+             c.m_markupCostLetter, cost, c.m_markupMethodLetter, c.m_markupValue, c.m_markupAddOn);
         price += c.m_markupAddOn;
     }
     Round(&line.itemUnit, &price, trace);
-    return Yield{price, "FM  ", "cost plus markup"};
+    return Yield{price, "FM  ", Words(trace, "markup of the customer or its chain")};
 }
 
 Outcome MarketCostStep(LineValues& line, Trace* trace) {
     Note(trace, "market level %d: price %.4f", line.marketLevel, line.marketPrice);
     if (!(line.marketPrice > 0)) return std::nullopt;
-    std::string code = "M" + std::to_string(line.marketLevel) + " ";
-    return Yield{line.marketPrice, code, "market price of level " + std::to_string(line.marketLevel)};
+    char code[] = {'M', static_cast<char>('0' + line.marketLevel), ' ', '\0'};
+    return Yield{line.marketPrice, code,
+                 trace ? "price level " + std::to_string(line.marketLevel) : ""};
 }
 
 Outcome SpecialPriceStep(LineValues& line, Trace* trace) {
@@ -188,7 +189,7 @@ Outcome SpecialPriceStep(LineValues& line, Trace* trace) {
     if (data.specialFound != 1) return std::nullopt;
     request.specialFlag = 1;
     request.specialPrice = data.specialPrice;
-    return Yield{data.specialPrice, "FP  ", "special price"};
+    return Yield{data.specialPrice, "FP  ", Words(trace, "special price")};
 }
 
 Outcome LastMarginStep(LineValues& line, Trace* trace) {
@@ -210,7 +211,7 @@ Outcome LastMarginStep(LineValues& line, Trace* trace) {
         Note(trace, "cost did not rise: the last price %.4f", price);
     }
     Round(&line.itemUnit, &price, trace);
-    return Yield{price, "LM  ", "last margin"};
+    return Yield{price, "LM  ", Words(trace, "margin of the last sale")};
 }
 
 Outcome MatrixStep(LineValues& line, Trace* trace) {
@@ -231,7 +232,10 @@ Outcome MatrixStep(LineValues& line, Trace* trace) {
     Note(trace, "matrix of price code '%s': cost letter '%c' cost %.4f, method '%c' value %.4f",
          line.matrixCode.c_str(), m.costLetter, cost, m.methodLetter, v);
     Round(&line.itemUnit, &price, trace);
-    return Yield{price, line.matrixCode.substr(0, 4), "matrix of price code " + line.matrixCode};
+    return Yield{price, line.matrixCode.substr(0, 4),
+                 !trace                    ? ""
+                 : line.matrixCode.empty() ? "no price code"
+                                           : "price code " + Trimmed(line.matrixCode)};
 }
 
 Outcome CustomStep(LineValues& line, Trace* trace) {
@@ -243,13 +247,13 @@ Outcome CustomStep(LineValues& line, Trace* trace) {
         double divisor = line.priceByWeight && weight > 0 ? weight : 1;
         double price = BidPrice(cost, divisor);
         Note(trace, "bid price: cost %.4f, divisor %.4f", cost, divisor);
-        return Yield{price, "CSTM", std::string("custom program ") + kBidPriceProgram};
+        return Yield{price, "CSTM", Words(trace, kBidPriceProgram)};
     }
     if (program == kProduceProgram) {
         std::optional<double> price =
             ProducePrice(line.itemUnit, FieldText(request.customerNumber, true).c_str(), trace);
         if (!price) return std::nullopt;
-        return Yield{*price, "CSTM", std::string("custom program ") + kProduceProgram};
+        return Yield{*price, "CSTM", Words(trace, kProduceProgram)};
     }
     Note(trace, "custom program '%s' prices nothing", program.c_str());
     return std::nullopt;
@@ -343,8 +347,9 @@ WalkResult WalkSequence(LineValues& line, Trace* trace) {
             continue;
         }
         Note(trace, "  yields %.4f, code '%s'", outcome->price, outcome->code.c_str());
-        return WalkResult{true, outcome->price, std::move(outcome->code),
-                          std::string(MethodName(step.method)) + ": " + outcome->how};
+        std::string how =
+            trace ? std::string(MethodName(step.method)) + " (" + outcome->how + ")" : "";
+        return WalkResult{true, outcome->price, std::move(outcome->code), std::move(how)};
     }
     Note(trace, "no step yields a price");
     return WalkResult{};

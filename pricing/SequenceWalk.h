@@ -60,10 +60,10 @@ struct LineValues {
 
 // The end of a walk.
 struct WalkResult {
-    bool yielded = false;      // some method gave a price
-    double price = -1;         // the sequence price, -1 when none
-    std::string methodCode;    // as the method gave it (may be shorter than four)
-    std::string how;           // the method that gave it, in words; "" none
+    bool yielded = false;    // some method gave a price
+    double price = -1;       // the sequence price, -1 when none
+    std::string methodCode;  // as the method gave it (may be shorter than four)
+    std::string how;         // the method that gave it, in words; "" none
 };
 
 // Runs the working sequence for the line. Clears the request's contract,

@@ -348,22 +348,69 @@ void CBtrieveDB::ProcessFixedLine(char firstChar, int keyChars,
     onApply(std::string_view(line.data(), static_cast<size_t>(lineLength) - 1));
 }
 
+int CBtrieveDB::TransactionCall(int operation) {
+    return RecordManagerCall(operation, m_scratch, m_scratch, &m_scratchLength, m_scratch, 0);
+}
+
+void CBtrieveDB::ApplyUpdateLine() {
+    char first;
+    if (!ReadUpdateChar(&first)) {
+        FormatError();
+        return;
+    }
+    try {
+        ProcessUpdateRecord(first);
+    } catch (CUpdateLineError* error) {
+        error->Delete();
+        AddMessageF("Invalid Date at offset %ld", static_cast<long>(m_offset));
+        char c = m_lastReadChar;
+        while (c != '\n' && m_offset <= m_lastOffset && ReadUpdateChar(&c)) {
+        }
+    }
+}
+
 void CBtrieveDB::RunUpdate(const std::function<void(uint32_t, uint32_t)>& progress) {
-    while (m_offset <= m_lastOffset) {
-        char first;
-        if (!ReadUpdateChar(&first)) {
-            FormatError();
-            break;
-        }
-        try {
-            ProcessUpdateRecord(first);
-        } catch (CUpdateLineError* error) {
-            error->Delete();
-            AddMessageF("Invalid Date at offset %ld", static_cast<long>(m_offset));
-            char c = m_lastReadChar;
-            while (c != '\n' && m_offset <= m_lastOffset && ReadUpdateChar(&c)) {
-            }
-        }
+    auto report = [&] {
         if (progress) progress(m_offset, m_lastOffset);
+    };
+    while (m_offset <= m_lastOffset) {
+        const uint32_t start = m_offset;
+        const int listed = m_messages.GetCount();
+        const int32_t counted = m_messageCount;
+        if (TransactionCall(kBeginTransaction) != 0) {
+            // The caller's own transaction holds the lines.
+            ApplyUpdateLine();
+            report();
+            continue;
+        }
+        // A line that throws anything but a date error ends the run with
+        // its batch undone.
+        struct Abort {
+            CBtrieveDB* table;
+            ~Abort() {
+                if (table) table->TransactionCall(kAbortTransaction);
+            }
+        } abort{this};
+        for (int n = 0; n < kLinesPerCommit && m_offset <= m_lastOffset; ++n) ApplyUpdateLine();
+        abort.table = nullptr;
+        if (TransactionCall(kEndTransaction) == 0) {
+            report();
+            continue;
+        }
+        // Nothing of the batch is stored: its lines again, one by one, with
+        // only the messages they give now.
+        const uint32_t end = m_offset;
+        while (m_messages.GetCount() > listed) m_messages.RemoveTail();
+        m_messageCount = counted;
+        if (m_updateFile.Seek(start, CFile::begin) != static_cast<int64_t>(start)) {
+            AddMessage("Couldn't recover from previous errors");
+            m_offset = m_lastOffset + 1;
+            return;
+        }
+        m_offset = start;
+        while (m_offset < end && m_offset <= m_lastOffset) {
+            ApplyUpdateLine();
+            report();
+        }
     }
 }

@@ -106,9 +106,19 @@ public:
     // first character of each line (counting it into m_offset) and hands it to
     // ProcessUpdateRecord, while m_offset is not past the last byte. A line
     // whose date cannot be converted is reported as "Invalid Date at offset
-    // %ld" and skipped through its newline. progress, when given, is called
-    // after each line with (m_offset, m_lastOffset).
+    // %ld" and skipped through its newline.
+    //
+    // Lines are applied in batches of kLinesPerCommit, each batch one
+    // transaction of the record manager (every file the lines write joins
+    // it), and each line has the outcome and messages it has on its own.
+    // progress, when given, is called after each commit with (m_offset,
+    // m_lastOffset): every line before that offset is stored for good, and a
+    // crash loses at most the lines after the last offset reported. A batch
+    // whose commit fails is applied again line by line, each line its own
+    // transaction, with progress after each. Inside a transaction the caller
+    // holds, lines are applied one by one within it and nothing is committed.
     void RunUpdate(const std::function<void(uint32_t, uint32_t)>& progress = {});
+    static constexpr int kLinesPerCommit = 500;
 
     // Appends a message to m_messages.
     void AddMessage(const CString& text);
@@ -172,6 +182,10 @@ private:
     char m_lastReadChar = 0;  // the last byte ReadUpdateChars gave
 
     int Call(int operation, void* data, uint16_t* length, void* key, int keyNumber);
+    // Begin, end or abort the process's transaction (no file is needed).
+    int TransactionCall(int operation);
+    // One line of an update run, date errors reported.
+    void ApplyUpdateLine();
     int Guarded(int operation, void* data, uint16_t* length, void* key, int keyNumber);
     int ExportStep(bool first, CFile* file);
 };

@@ -95,7 +95,8 @@ std::string CControlDB::FormatUpdateLine(CControl& record, int) {
             line += record.m_bValue ? 'Y' : 'N';
             break;
         case 'I':
-            std::snprintf(value, sizeof value, "%05lld%c", std::llabs(static_cast<long long>(record.m_nValue)),
+            std::snprintf(value, sizeof value, "%05lld%c",
+                          std::llabs(static_cast<long long>(record.m_nValue)),
                           record.m_nValue < 0 ? '-' : ' ');
             line += value;
             break;

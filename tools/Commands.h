@@ -16,6 +16,20 @@ int RunDump(const Invocation& call);
 int RunParams(const Invocation& call);
 int RunProfileSetLevel(const Invocation& call);
 
+// PriceCommands.cpp: order lines priced through DefaultPrice.
+int RunPrice(const Invocation& call);
+int RunOrders(const Invocation& call);
+
+// InitCommand.cpp: a data folder with every table, loaded from the sample.
+int RunInit(const Invocation& call);
+
+// DialogCommands.cpp: the price selection dialog and the calculator.
+int RunChangePrice(const Invocation& call);
+int RunCalc(const Invocation& call);
+
+// StoreCommands.cpp: moving tables between stores (files and PostgreSQL).
+int RunCopyStore(const Invocation& call);
+
 }  // namespace tool
 
 #endif

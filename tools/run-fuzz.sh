@@ -48,7 +48,8 @@ for target in "${targets[@]}"; do
     status=0
     (cd "$scratch" && "$dir/fuzz/${target}_fuzzer" -max_total_time="$seconds" -timeout=20 \
         -print_final_stats=1 -artifact_prefix="$dir/artifacts/$target/" \
-        "$dir/corpus/$target" "$dir/seeds/$target") >"$log" 2>&1 || status=$?
+        "$dir/corpus/$target" "$dir/seeds/$target" "$root/tests/robust/cases/$target") \
+        >"$log" 2>&1 || status=$?
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
     echo "$target: ${runs:-0} executions, exit $status (log $log)"
     if [ "$status" -ne 0 ]; then

@@ -105,10 +105,27 @@ public:
     // Creates an empty data file at path, replacing whatever is there; the
     // new file appears at path complete or not at all.
     virtual Status Create(const std::string& path, const FileLayout& layout) = 0;
+
+    // The process's work ends (stop, reset, exit) and no file is open:
+    // whatever the back end keeps between files (connections to a server)
+    // may go.
+    virtual void Release() {}
 };
 
 // The SQLite back end.
 std::unique_ptr<Backend> MakeSqliteBackend();
+
+// The back end of every data folder: the PostgreSQL store named by the
+// folder's tarvel-store.conf (StoreConfig.h), else SQLite files in the
+// folder. The folder of a path is the part before its last '/', or the
+// current directory.
+std::unique_ptr<Backend> MakeFolderBackend();
+
+// SQLite's own integrity check of the database at path, for tests and
+// diagnostics (it says nothing of whether the file is a data file of this
+// engine): kSuccess when sound; kNotRecordManagerFile when damaged or not a
+// database; kFileNotFound when nothing is at path; kFileLocked when busy.
+Status CheckSqliteIntegrity(const std::string& path);
 
 }  // namespace recman
 

@@ -86,7 +86,7 @@ struct Cursor {
 
 class Engine {
 public:
-    Engine() : m_backend(MakeSqliteBackend()) {
+    Engine() : m_backend(MakeFolderBackend()) {
         const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
         m_secret = Mix(static_cast<uint64_t>(now) ^ reinterpret_cast<uintptr_t>(this) ^
                        static_cast<uint64_t>(::getpid()));
@@ -488,6 +488,11 @@ private:
     // Within the process transaction a file joins it at its first write.
     Status JoinTransaction(const std::shared_ptr<BackendFile>& file) {
         if (!m_inTransaction || file->InTransaction()) return kSuccess;
+        // A file that joined and is out again was rolled back by the store
+        // on an error: what it wrote is lost, and so is the transaction.
+        for (const auto& joined : m_transactionFiles) {
+            if (joined == file) return kIoError;
+        }
         if (Status st = file->Begin(); st != kSuccess) return st;
         m_transactionFiles.push_back(file);
         return kSuccess;
@@ -612,6 +617,7 @@ private:
         if (m_inTransaction) EndTransaction(false);
         m_cursors.clear();
         m_pool.clear();
+        m_backend->Release();
     }
 
     // In a child process after fork the connections of the parent must be

@@ -12,9 +12,9 @@
 //
 // The database runs in WAL mode with synchronous=NORMAL, and nothing waits
 // for a lock: a busy database answers at once. Only this file calls SQLite.
-// SQL text comes from the constants below and the key numbers of the
-// layout; every value (records, keys, positions, the definition) is a
-// bound parameter.
+// SQL text comes from constants (here and in SqliteSql.cpp) and the key
+// numbers of the layout; every value (records, keys, positions, the
+// definition) is a bound parameter.
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -23,13 +23,17 @@
 #include <cerrno>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/recman/Backend.h"
+#include "platform/recman/SqliteSql.h"
 
 namespace recman {
 
 namespace {
+
+using namespace sql;
 
 constexpr const char* kMagic = "tarvel record manager";
 constexpr int kFormat = 1;
@@ -116,135 +120,6 @@ void ColumnBytes(sqlite3_stmt* stmt, int column, Bytes* out) {
     }
 }
 
-std::string KeyColumn(size_t key) { return "k" + std::to_string(key); }
-std::string SeqColumn(size_t key) { return "s" + std::to_string(key); }
-std::string Param(size_t n) { return "?" + std::to_string(n); }
-
-// "(SELECT the group's last seq) + 1" for key n whose new value is ?param.
-std::string NextSeq(size_t n, size_t param) {
-    return "coalesce((SELECT " + SeqColumn(n) + " FROM records WHERE " + KeyColumn(n) + " = " +
-           Param(param) + " ORDER BY " + SeqColumn(n) + " DESC LIMIT 1), 0) + 1";
-}
-
-// RETURNING list of the sequence numbers of every key (0 for unique keys).
-std::string ReturningSeqs(const FileLayout& layout) {
-    std::string sql;
-    for (size_t n = 0; n < layout.keys.size(); ++n) {
-        sql += ", ";
-        sql += layout.keys[n].duplicates ? SeqColumn(n) : "0";
-    }
-    return sql;
-}
-
-std::string SchemaSql(const FileLayout& layout) {
-    std::string sql =
-        "CREATE TABLE recman_file(id INTEGER PRIMARY KEY CHECK (id = 1), magic TEXT NOT NULL, "
-        "format INTEGER NOT NULL, definition BLOB NOT NULL);"
-        "CREATE TABLE records(pos INTEGER PRIMARY KEY AUTOINCREMENT, data BLOB NOT NULL";
-    for (size_t n = 0; n < layout.keys.size(); ++n) {
-        sql += ", " + KeyColumn(n) + " BLOB NOT NULL";
-        if (layout.keys[n].duplicates) sql += ", " + SeqColumn(n) + " INTEGER NOT NULL";
-    }
-    sql += ");";
-    for (size_t n = 0; n < layout.keys.size(); ++n) {
-        if (layout.keys[n].duplicates) {
-            sql += "CREATE INDEX key" + std::to_string(n) + " ON records(" + KeyColumn(n) + ", " +
-                   SeqColumn(n) + ");";
-        } else {
-            sql += "CREATE UNIQUE INDEX key" + std::to_string(n) + " ON records(" + KeyColumn(n) +
-                   ");";
-        }
-    }
-    return sql;
-}
-
-// The SELECT of a seek on key n. ?1 is the key value, ?2 the sequence.
-std::string FindSql(const FileLayout& layout, size_t n, Seek how) {
-    const bool dups = layout.keys[n].duplicates;
-    const std::string k = KeyColumn(n);
-    const std::string s = dups ? SeqColumn(n) : "0";
-    const std::string up = dups ? k + ", " + s : k;
-    const std::string down = dups ? k + " DESC, " + s + " DESC" : k + " DESC";
-    std::string sql = "SELECT pos, data, " + k + ", " + s + " FROM records";
-    switch (how) {
-        case Seek::kEqual:
-            return sql + " WHERE " + k + " = ?1" + (dups ? " ORDER BY " + s : "") + " LIMIT 1";
-        case Seek::kGreater:
-            return sql + " WHERE " + k + " > ?1 ORDER BY " + up + " LIMIT 1";
-        case Seek::kGreaterOrEqual:
-            return sql + " WHERE " + k + " >= ?1 ORDER BY " + up + " LIMIT 1";
-        case Seek::kLess:
-            return sql + " WHERE " + k + " < ?1 ORDER BY " + down + " LIMIT 1";
-        case Seek::kLessOrEqual:
-            return sql + " WHERE " + k + " <= ?1 ORDER BY " + down + " LIMIT 1";
-        case Seek::kFirst:
-            return sql + " ORDER BY " + up + " LIMIT 1";
-        case Seek::kLast:
-            return sql + " ORDER BY " + down + " LIMIT 1";
-        case Seek::kAfter:
-            return sql + (dups ? " WHERE (" + up + ") > (?1, ?2)" : " WHERE " + k + " > ?1") +
-                   " ORDER BY " + up + " LIMIT 1";
-        case Seek::kBefore:
-            return sql + (dups ? " WHERE (" + up + ") < (?1, ?2)" : " WHERE " + k + " < ?1") +
-                   " ORDER BY " + down + " LIMIT 1";
-    }
-    return sql;
-}
-
-constexpr int kSeekKinds = 9;
-
-std::string InsertSql(const FileLayout& layout) {
-    std::string columns = "data";
-    std::string values = "?1";
-    for (size_t n = 0; n < layout.keys.size(); ++n) {
-        columns += ", " + KeyColumn(n);
-        values += ", " + Param(n + 2);
-        if (layout.keys[n].duplicates) {
-            columns += ", " + SeqColumn(n);
-            values += ", " + NextSeq(n, n + 2);
-        }
-    }
-    return "INSERT INTO records(" + columns + ") VALUES(" + values + ") RETURNING pos" +
-           ReturningSeqs(layout);
-}
-
-// ?1 data, ?(n+2) key n, ?(keys+2) the position.
-std::string UpdateSql(const FileLayout& layout) {
-    std::string sql = "UPDATE records SET data = ?1";
-    for (size_t n = 0; n < layout.keys.size(); ++n) {
-        sql += ", " + KeyColumn(n) + " = " + Param(n + 2);
-        if (layout.keys[n].duplicates) {
-            // Still in the same group: keep the place; else go to its end.
-            sql += ", " + SeqColumn(n) + " = CASE WHEN " + KeyColumn(n) + " = " + Param(n + 2) +
-                   " THEN " + SeqColumn(n) + " ELSE " + NextSeq(n, n + 2) + " END";
-        }
-    }
-    return sql + " WHERE pos = " + Param(layout.keys.size() + 2) + " RETURNING pos" +
-           ReturningSeqs(layout);
-}
-
-std::string ReadAtSql(const FileLayout& layout, int path) {
-    if (path < 0) return "SELECT pos, data FROM records WHERE pos = ?1";
-    const size_t n = static_cast<size_t>(path);
-    return "SELECT pos, data, " + KeyColumn(n) + ", " +
-           (layout.keys[n].duplicates ? SeqColumn(n) : std::string("0")) +
-           " FROM records WHERE pos = ?1";
-}
-
-const char* StepSql(Step how) {
-    switch (how) {
-        case Step::kFirst:
-            return "SELECT pos, data FROM records ORDER BY pos LIMIT 1";
-        case Step::kLast:
-            return "SELECT pos, data FROM records ORDER BY pos DESC LIMIT 1";
-        case Step::kNext:
-            return "SELECT pos, data FROM records WHERE pos > ?1 ORDER BY pos LIMIT 1";
-        case Step::kPrevious:
-            return "SELECT pos, data FROM records WHERE pos < ?1 ORDER BY pos DESC LIMIT 1";
-    }
-    return "";
-}
-
 Status Identity(const std::string& path, FileId* id) {
     struct stat st;
     if (::stat(path.c_str(), &st) != 0) return FromErrno(errno, kIoError);
@@ -278,7 +153,9 @@ public:
     Status Find(int path, Seek how, const Bytes& key, int64_t seq, Row* out) override {
         const size_t n = static_cast<size_t>(path);
         Statement& slot = m_find[n * kSeekKinds + static_cast<size_t>(how)];
-        if (Status st = Prepare(FindSql(m_layout, n, how), &slot); st != kSuccess) return st;
+        if (!slot) {
+            if (Status st = Prepare(FindSql(m_layout, n, how), &slot); st != kSuccess) return st;
+        }
         Use use(slot.get());
         const int params = sqlite3_bind_parameter_count(use.get());
         if (params >= 1) BindBytes(use.get(), 1, key);
@@ -288,7 +165,9 @@ public:
 
     Status ReadAt(int64_t pos, int path, Row* out) override {
         Statement& slot = path < 0 ? m_readAt : m_readAtPath[static_cast<size_t>(path)];
-        if (Status st = Prepare(ReadAtSql(m_layout, path), &slot); st != kSuccess) return st;
+        if (!slot) {
+            if (Status st = Prepare(ReadAtSql(m_layout, path), &slot); st != kSuccess) return st;
+        }
         Use use(slot.get());
         sqlite3_bind_int64(use.get(), 1, pos);
         return Fetch(use.get(), out, path >= 0);
@@ -324,7 +203,9 @@ public:
 
     Status Update(int64_t pos, const Bytes& data, const std::vector<Bytes>& keys,
                   std::vector<int64_t>* seqs) override {
-        if (Status st = Prepare(UpdateSql(m_layout), &m_update); st != kSuccess) return st;
+        if (!m_update) {
+            if (Status st = Prepare(UpdateSql(m_layout), &m_update); st != kSuccess) return st;
+        }
         Use use(m_update.get());
         BindBytes(use.get(), 1, data);
         for (size_t n = 0; n < keys.size(); ++n)
@@ -354,10 +235,10 @@ public:
     bool InTransaction() const override { return sqlite3_get_autocommit(m_db.get()) == 0; }
 
 private:
-    Status Prepare(const std::string& sql, Statement* slot) {
+    Status Prepare(std::string_view sql, Statement* slot) {
         if (*slot) return kSuccess;
         sqlite3_stmt* stmt = nullptr;
-        const int rc = sqlite3_prepare_v3(m_db.get(), sql.c_str(), static_cast<int>(sql.size()),
+        const int rc = sqlite3_prepare_v3(m_db.get(), sql.data(), static_cast<int>(sql.size()),
                                           SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
         if (rc != SQLITE_OK) {
             sqlite3_finalize(stmt);
@@ -586,5 +467,24 @@ private:
 }  // namespace
 
 std::unique_ptr<Backend> MakeSqliteBackend() { return std::make_unique<SqliteBackend>(); }
+
+Status CheckSqliteIntegrity(const std::string& path) {
+    Connection db;
+    if (Status st = OpenConnection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, &db);
+        st != kSuccess) {
+        return st;
+    }
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(db.get(), "PRAGMA integrity_check", -1, &raw, nullptr);
+    Statement stmt(raw);
+    if (rc == SQLITE_OK) rc = sqlite3_step(stmt.get());
+    if (rc != SQLITE_ROW) {
+        return FromSqlite(rc) == kFileLocked ? kFileLocked : kNotRecordManagerFile;
+    }
+    const unsigned char* verdict = sqlite3_column_text(stmt.get(), 0);
+    return verdict != nullptr && std::string(reinterpret_cast<const char*>(verdict)) == "ok"
+               ? kSuccess
+               : kNotRecordManagerFile;
+}
 
 }  // namespace recman

@@ -132,7 +132,7 @@ CSpecial Special(bool isPrice, float amount) {
 }
 
 class DefaultPriceTest : public ::testing::Test {
-public:
+  public:
     // Items I1 (S cost 10), I2 (S cost 12) and I3 (priced by weight, I cost
     // 2.50, in category NOLM which forbids last margin), all in product line
     // PL. Customers C1 (chain CH1, group G1, price code RT, flag source R),
@@ -274,6 +274,13 @@ void SpecialPriceData(DefaultPriceTest& t) { t.Put<CSpecialDB>(Special(true, 9.9
 void DealData(DefaultPriceTest& t) { t.Put<CSpecialDB>(Special(false, 0.75f)); }
 void NoData(DefaultPriceTest&) {}
 
+// Customer C4's price code BIG names matrix column 25 and market level 11:
+// neither exists.
+void OutOfRangeCodeData(DefaultPriceTest& t) {
+    t.Put<CPriceCodeDB>(Code("BIG", 25, 11));
+    t.Put<CCustomerDB>(Customer("C4", "", "BIG", 'N'));
+}
+
 void Plain(DefaultPriceData&) {}
 void AskLastMargin(DefaultPriceData& d) { d.lastMarginRequest = 1; }
 // Last sale at 12.50 with a cost of 10 (a margin of 20 %).
@@ -326,58 +333,210 @@ const float kBidByWeight = static_cast<float>(2.5 + 0.99 / 12);
 INSTANTIATE_TEST_SUITE_P(
     DefaultPrice, WalkTest,
     ::testing::Values(
-        WalkCase{"PriceContract", {.priceContract = 1, .matrix = 2, .count = 2},
-                 PriceContractData, "C1", "I1", Plain, 7.25f, 7.25f, "PC1 "},
-        WalkCase{"PurchaseContract", {.purchaseContract = 1, .matrix = 2, .count = 2},
-                 PurchaseContractData, "C1", "I1", Plain, 8.4f, 8.4f, "BT  "},
-        WalkCase{"PurchaseContractUsedUp", {.purchaseContract = 1, .matrix = 2, .count = 2},
-                 PurchaseContractData, "C3", "I1", Plain, 12.5f, 12.5f, "L0  "},
+        WalkCase{"PriceContract",
+                 {.priceContract = 1, .matrix = 2, .count = 2},
+                 PriceContractData,
+                 "C1",
+                 "I1",
+                 Plain,
+                 7.25f,
+                 7.25f,
+                 "PC1 "},
+        WalkCase{"PurchaseContract",
+                 {.purchaseContract = 1, .matrix = 2, .count = 2},
+                 PurchaseContractData,
+                 "C1",
+                 "I1",
+                 Plain,
+                 8.4f,
+                 8.4f,
+                 "BT  "},
+        WalkCase{"PurchaseContractUsedUp",
+                 {.purchaseContract = 1, .matrix = 2, .count = 2},
+                 PurchaseContractData,
+                 "C3",
+                 "I1",
+                 Plain,
+                 12.5f,
+                 12.5f,
+                 "L0  "},
         // 10 x 1.10, not rounded.
-        WalkCase{"ProductLineMarkup", {.costPlus = 1, .matrix = 2, .count = 2},
-                 ProductLineMarkupData, "C1", "I1", Plain, 11, 11, "F%  "},
+        WalkCase{"ProductLineMarkup",
+                 {.costPlus = 1, .matrix = 2, .count = 2},
+                 ProductLineMarkupData,
+                 "C1",
+                 "I1",
+                 Plain,
+                 11,
+                 11,
+                 "F%  "},
         // A markup of 100 stands at 99: 10 / (1 - 0.99) + 0.50.
-        WalkCase{"CustomerMarkupOf100", {.costPlus = 1, .matrix = 2, .count = 2}, NoData, "C3",
-                 "I1", Plain, 1000.5f, 1000.5f, "FM  "},
-        WalkCase{"NoMarkupPasses", {.costPlus = 1, .matrix = 2, .count = 2}, NoData, "C1", "I1",
-                 Plain, 12.5f, 12.5f, "RT  "},
-        // Market level 3 is price level 2.
-        WalkCase{"MarketPrice", {.market = 1, .matrix = 2, .count = 2}, NoData, "C1", "I1", Plain,
-                 18, 18, "M2 "},
-        WalkCase{"MissingPriceCodeGivesLevel0", {.market = 1, .matrix = 2, .count = 2}, NoData,
-                 "C2", "I1", Plain, 20, 20, "M0 "},
-        WalkCase{"MarketLevel0Passes", {.market = 1, .matrix = 2, .count = 2}, NoData, "C3", "I1",
-                 Plain, 12.5f, 12.5f, "L0  "},
-        WalkCase{"SpecialPrice", {.special = 1, .matrix = 2, .count = 2}, SpecialPriceData, "C1",
-                 "I1", Plain, 9.99f, 9.99f, "FP  "},
-        // A deal only: the Matrix prices; the final price is less the deal.
-        WalkCase{"DealThenMatrix", {.special = 1, .matrix = 2, .count = 2}, DealData, "C1", "I1",
-                 Plain, 12.5f, 11.75f, "FP  "},
-        // Cost rose from 10 to 12: 12 / (1 - 0.20).
-        WalkCase{"LastMarginCostRose", {.lastMargin = 1, .matrix = 2, .count = 2}, NoData, "C1",
-                 "I2", LastSaleAt10, 15, 15, "LM  "},
-        WalkCase{"LastMarginCostFell", {.lastMargin = 1, .matrix = 2, .count = 2}, NoData, "C1",
-                 "I1", LastSaleAt11, 12.5f, 12.5f, "LM  "},
-        // Not asked: the Matrix prices I2 at 12 / 0.8.
-        WalkCase{"LastMarginNotAsked", {.lastMargin = 1, .matrix = 2, .count = 2}, NoData, "C1",
-                 "I2", LastCostOnly, 15, 15, "RT  "},
-        // I3's category forbids it.
-        WalkCase{"LastMarginForbidden", {.lastMargin = 1, .matrix = 2, .count = 2}, NoData, "C1",
-                 "I3", LastSaleAt10, 12.5f, 12.5f, "RT  "},
-        WalkCase{"Matrix", {.matrix = 1, .count = 1}, NoData, "C1", "I1", Plain, 12.5f, 12.5f,
+        WalkCase{"CustomerMarkupOf100",
+                 {.costPlus = 1, .matrix = 2, .count = 2},
+                 NoData,
+                 "C3",
+                 "I1",
+                 Plain,
+                 1000.5f,
+                 1000.5f,
+                 "FM  "},
+        WalkCase{"NoMarkupPasses",
+                 {.costPlus = 1, .matrix = 2, .count = 2},
+                 NoData,
+                 "C1",
+                 "I1",
+                 Plain,
+                 12.5f,
+                 12.5f,
                  "RT  "},
+        // Market level 3 is price level 2.
+        WalkCase{"MarketPrice",
+                 {.market = 1, .matrix = 2, .count = 2},
+                 NoData,
+                 "C1",
+                 "I1",
+                 Plain,
+                 18,
+                 18,
+                 "M2 "},
+        WalkCase{"MissingPriceCodeGivesLevel0",
+                 {.market = 1, .matrix = 2, .count = 2},
+                 NoData,
+                 "C2",
+                 "I1",
+                 Plain,
+                 20,
+                 20,
+                 "M0 "},
+        WalkCase{"MarketLevel0Passes",
+                 {.market = 1, .matrix = 2, .count = 2},
+                 NoData,
+                 "C3",
+                 "I1",
+                 Plain,
+                 12.5f,
+                 12.5f,
+                 "L0  "},
+        WalkCase{"SpecialPrice",
+                 {.special = 1, .matrix = 2, .count = 2},
+                 SpecialPriceData,
+                 "C1",
+                 "I1",
+                 Plain,
+                 9.99f,
+                 9.99f,
+                 "FP  "},
+        // A deal only: the Matrix prices; the final price is less the deal.
+        WalkCase{"DealThenMatrix",
+                 {.special = 1, .matrix = 2, .count = 2},
+                 DealData,
+                 "C1",
+                 "I1",
+                 Plain,
+                 12.5f,
+                 11.75f,
+                 "FP  "},
+        // Cost rose from 10 to 12: 12 / (1 - 0.20).
+        WalkCase{"LastMarginCostRose",
+                 {.lastMargin = 1, .matrix = 2, .count = 2},
+                 NoData,
+                 "C1",
+                 "I2",
+                 LastSaleAt10,
+                 15,
+                 15,
+                 "LM  "},
+        WalkCase{"LastMarginCostFell",
+                 {.lastMargin = 1, .matrix = 2, .count = 2},
+                 NoData,
+                 "C1",
+                 "I1",
+                 LastSaleAt11,
+                 12.5f,
+                 12.5f,
+                 "LM  "},
+        // Not asked: the Matrix prices I2 at 12 / 0.8.
+        WalkCase{"LastMarginNotAsked",
+                 {.lastMargin = 1, .matrix = 2, .count = 2},
+                 NoData,
+                 "C1",
+                 "I2",
+                 LastCostOnly,
+                 15,
+                 15,
+                 "RT  "},
+        // I3's category forbids it.
+        WalkCase{"LastMarginForbidden",
+                 {.lastMargin = 1, .matrix = 2, .count = 2},
+                 NoData,
+                 "C1",
+                 "I3",
+                 LastSaleAt10,
+                 12.5f,
+                 12.5f,
+                 "RT  "},
+        WalkCase{
+            "Matrix", {.matrix = 1, .count = 1}, NoData, "C1", "I1", Plain, 12.5f, 12.5f, "RT  "},
+        // Without a price code, or with a column the row lacks, the matrix
+        // value is 0: the S cost, under the code the customer has.
+        WalkCase{"MatrixWithoutPriceCode",
+                 {.matrix = 1, .count = 1},
+                 NoData,
+                 "C2",
+                 "I1",
+                 Plain,
+                 10,
+                 10,
+                 ""},
+        WalkCase{"OutOfRangeColumnAndLevel",
+                 {.market = 1, .matrix = 2, .count = 2},
+                 OutOfRangeCodeData,
+                 "C4",
+                 "I1",
+                 Plain,
+                 10,
+                 10,
+                 "BIG "},
         // I cost 9: first bracket, 9 + 0.60.
-        WalkCase{"BidPrice", {.custom = 1, .count = 1, .program = pricing::kBidPriceProgram},
-                 NoData, "C1", "I1", Plain, 9.6f, 9.6f, "CSTM"},
+        WalkCase{"BidPrice",
+                 {.custom = 1, .count = 1, .program = pricing::kBidPriceProgram},
+                 NoData,
+                 "C1",
+                 "I1",
+                 Plain,
+                 9.6f,
+                 9.6f,
+                 "CSTM"},
         // Priced by weight 12 (the item is read for the last-margin request):
         // 2.50 x 12 = 30 falls in the fourth bracket, 2.50 + 0.99 / 12.
         WalkCase{"BidPriceByWeight",
-                 {.custom = 1, .count = 1, .program = pricing::kBidPriceProgram}, NoData, "C1",
-                 "I3", AskLastMargin, kBidByWeight, kBidByWeight, "CSTM"},
+                 {.custom = 1, .count = 1, .program = pricing::kBidPriceProgram},
+                 NoData,
+                 "C1",
+                 "I3",
+                 AskLastMargin,
+                 kBidByWeight,
+                 kBidByWeight,
+                 "CSTM"},
         // C1's price column 3.
-        WalkCase{"ProducePrice", {.custom = 1, .count = 1, .program = pricing::kProduceProgram},
-                 NoData, "C1", "I1", Plain, 17, 17, "CSTM"},
-        WalkCase{"NothingYields", {.custom = 1, .count = 1, .program = "OTHER.P"}, NoData, "C1",
-                 "I1", Plain, -1, -1, "    "}),
+        WalkCase{"ProducePrice",
+                 {.custom = 1, .count = 1, .program = pricing::kProduceProgram},
+                 NoData,
+                 "C1",
+                 "I1",
+                 Plain,
+                 17,
+                 17,
+                 "CSTM"},
+        WalkCase{"NothingYields",
+                 {.custom = 1, .count = 1, .program = "OTHER.P"},
+                 NoData,
+                 "C1",
+                 "I1",
+                 Plain,
+                 -1,
+                 -1,
+                 "    "}),
     [](const ::testing::TestParamInfo<WalkCase>& param) { return std::string(param.param.name); });
 
 TEST_F(DefaultPriceTest, GivenSequencePriceGivesOnlyTheLineFigures) {
@@ -394,10 +553,10 @@ TEST_F(DefaultPriceTest, GivenSequencePriceGivesOnlyTheLineFigures) {
     d.rLineFlag = 1;
     d.otherLineFlag = 2;
     ASSERT_EQ(DefaultPrice(&d), 0);
-    EXPECT_FLOAT_EQ(d.lastMarginPct, 36);   // (12.50 - 8) x 100 / 12.50
-    EXPECT_FLOAT_EQ(d.costChangePct, 25);   // (10 - 8) x 100 / 8
-    EXPECT_FLOAT_EQ(d.refMarkupPct, 25);    // (12.50 - 10) x 100 / 10
-    EXPECT_EQ(d.lineFlag, 1);               // C1's flag source is R
+    EXPECT_FLOAT_EQ(d.lastMarginPct, 36);  // (12.50 - 8) x 100 / 12.50
+    EXPECT_FLOAT_EQ(d.costChangePct, 25);  // (10 - 8) x 100 / 8
+    EXPECT_FLOAT_EQ(d.refMarkupPct, 25);   // (12.50 - 10) x 100 / 10
+    EXPECT_EQ(d.lineFlag, 1);              // C1's flag source is R
     EXPECT_FLOAT_EQ(d.sequencePrice, 3);
     EXPECT_FLOAT_EQ(d.finalPrice, -1);
     EXPECT_FLOAT_EQ(d.quotePrice, 42);
@@ -465,7 +624,10 @@ TEST_F(DefaultPriceTest, AllowanceIsSubtractedAndMarked) {
     };
     const Case cases[] = {
         {{.lastMargin = 1, .count = 1}, LastSaleAt10, "I2", 14.5f, "LMAL"},
-        {{.custom = 1, .count = 1, .program = pricing::kBidPriceProgram}, Plain, "I2", 9.1f,
+        {{.custom = 1, .count = 1, .program = pricing::kBidPriceProgram},
+         Plain,
+         "I2",
+         9.1f,
          "CSTM"},
         {{.market = 1, .count = 1}, Plain, "I2", 17.5f, "M2 "},
     };

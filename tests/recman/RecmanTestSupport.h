@@ -1,14 +1,22 @@
 // Helpers for the record manager tests: file definitions built from a
-// short description, and a position block with one method per operation.
+// short description, a position block with one method per operation,
+// child processes, and the fixture that runs a test once per back end.
 #ifndef TARVEL_TESTS_RECMAN_RECMANTESTSUPPORT_H
 #define TARVEL_TESTS_RECMAN_RECMANTESTSUPPORT_H
 
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/recman/RecordManager.h"
+#include "tests/support/TestFolder.h"
 
 namespace recman_test {
 
@@ -154,6 +162,68 @@ private:
     char m_key[255] = {};
 };
 
+// A one-way signal between processes.
+class Signal {
+public:
+    Signal() { EXPECT_EQ(::pipe(m_fd), 0); }
+    ~Signal() {
+        ::close(m_fd[0]);
+        ::close(m_fd[1]);
+    }
+    void Send() { EXPECT_EQ(::write(m_fd[1], "x", 1), 1); }
+    bool Wait() {
+        char c;
+        return ::read(m_fd[0], &c, 1) == 1;
+    }
+
+private:
+    int m_fd[2] = {-1, -1};
+};
+
+// Runs body in a child process; its result is the child's exit status.
+inline pid_t Fork(const std::function<int()>& body) {
+    const pid_t pid = ::fork();
+    if (pid == 0) ::_exit(body());
+    return pid;
+}
+
+inline int ExitCode(pid_t pid) {
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+// A test run once with SQLite files and once with a PostgreSQL store (the
+// latter skipped when no server is reachable through TARVEL_TEST_PG). The
+// data folder is made in SetUp; every block is closed in TearDown.
+class StoreTest : public ::testing::TestWithParam<tarvel_test::Store> {
+protected:
+    void SetUp() override {
+        if (postgres() && !tarvel_test::TestFolder::PostgresAvailable()) {
+            GTEST_SKIP() << "no PostgreSQL server reachable through TARVEL_TEST_PG";
+        }
+        m_folder = std::make_unique<tarvel_test::TestFolder>("UTC", GetParam());
+    }
+    void TearDown() override { Global(kReset); }
+
+    tarvel_test::TestFolder& folder() { return *m_folder; }
+    bool postgres() const { return GetParam() == tarvel_test::Store::kPostgres; }
+
+private:
+    std::unique_ptr<tarvel_test::TestFolder> m_folder;
+};
+
+inline std::string StoreName(const ::testing::TestParamInfo<tarvel_test::Store>& info) {
+    return info.param == tarvel_test::Store::kPostgres ? "PostgreSQL" : "Files";
+}
+
 }  // namespace recman_test
+
+// Runs every TEST_P of Suite (a StoreTest) on both back ends.
+#define TARVEL_ON_EVERY_STORE(Suite)                                                          \
+    INSTANTIATE_TEST_SUITE_P(Stores, Suite,                                                   \
+                             ::testing::Values(tarvel_test::Store::kFiles,                    \
+                                               tarvel_test::Store::kPostgres),                \
+                             ::recman_test::StoreName)
 
 #endif  // TARVEL_TESTS_RECMAN_RECMANTESTSUPPORT_H

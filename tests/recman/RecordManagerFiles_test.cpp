@@ -2,12 +2,9 @@
 // themselves: shared connections that must notice a replaced file, readers
 // beside a writer, locks that answer at once, and forked children.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
-#include <functional>
 #include <string>
 
 #include "platform/recman/Engine.h"
@@ -27,46 +24,11 @@ std::string Rec(int n) {
     return std::string(buffer, 8);
 }
 
-// A one-way signal between processes.
-class Signal {
-public:
-    Signal() { EXPECT_EQ(::pipe(m_fd), 0); }
-    ~Signal() {
-        ::close(m_fd[0]);
-        ::close(m_fd[1]);
-    }
-    void Send() { EXPECT_EQ(::write(m_fd[1], "x", 1), 1); }
-    bool Wait() {
-        char c;
-        return ::read(m_fd[0], &c, 1) == 1;
-    }
+class RecordManagerFilesTest : public StoreTest {};
 
-private:
-    int m_fd[2] = {-1, -1};
-};
-
-// Runs body in a child process; its result is the child's exit status.
-pid_t Fork(const std::function<int()>& body) {
-    const pid_t pid = ::fork();
-    if (pid == 0) ::_exit(body());
-    return pid;
-}
-
-int ExitCode(pid_t pid) {
-    int status = 0;
-    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
-}
-
-class RecordManagerFilesTest : public ::testing::Test {
-protected:
-    void TearDown() override { Global(kReset); }
-    tarvel_test::TestFolder folder;
-};
-
-TEST_F(RecordManagerFilesTest, ConnectionsAreSharedButNeverServeAReplacedFile) {
-    const std::string path = folder.File("ITEM.DB");
-    const std::string other = folder.File("OTHER.DB");
+TEST_P(RecordManagerFilesTest, ConnectionsAreSharedButNeverServeAReplacedFile) {
+    const std::string path = folder().File("ITEM.DB");
+    const std::string other = folder().File("OTHER.DB");
     ASSERT_EQ(Create(path, kSpec), kSuccess);
     ASSERT_EQ(Create(other, kSpec), kSuccess);
     Block b;
@@ -84,41 +46,51 @@ TEST_F(RecordManagerFilesTest, ConnectionsAreSharedButNeverServeAReplacedFile) {
     }
     EXPECT_EQ(recman::Counters().filesOpened, before + 1);
 
-    // Another program renames a different file over it.
-    std::filesystem::rename(other, path);
-    ASSERT_EQ(b.Open(path), kSuccess);
-    EXPECT_EQ(b.Count(), 2u);
-    EXPECT_EQ(b.Get(kGetFirst, 0).record, Rec(1));
-    ASSERT_EQ(b.Close(), kSuccess);
+    if (postgres()) {
+        // Another program creates the file anew.
+        ASSERT_EQ(Create(path, kSpec), kSuccess);
+        ASSERT_EQ(b.Open(path), kSuccess);
+        EXPECT_EQ(b.Count(), 0u);
+        ASSERT_EQ(b.Close(), kSuccess);
+    } else {
+        // Another program renames a different file over it.
+        std::filesystem::rename(other, path);
+        ASSERT_EQ(b.Open(path), kSuccess);
+        EXPECT_EQ(b.Count(), 2u);
+        EXPECT_EQ(b.Get(kGetFirst, 0).record, Rec(1));
+        ASSERT_EQ(b.Close(), kSuccess);
 
-    // ... or deletes it.
-    std::filesystem::remove(path);
-    EXPECT_EQ(b.Open(path), kFileNotFound);
+        // ... or deletes it.
+        std::filesystem::remove(path);
+        EXPECT_EQ(b.Open(path), kFileNotFound);
+    }
 
     // The same relative name in another current folder is another file.
-    std::filesystem::create_directory(folder.File("one"));
-    std::filesystem::create_directory(folder.File("two"));
     for (const char* sub : {"one", "two"}) {
-        std::filesystem::current_path(folder.File(sub));
+        std::filesystem::create_directory(folder().File(sub));
+        if (postgres()) folder().AddStore(folder().File(sub));
+    }
+    for (const char* sub : {"one", "two"}) {
+        std::filesystem::current_path(folder().File(sub));
         ASSERT_EQ(Create("ITEM.DB", kSpec), kSuccess);
         ASSERT_EQ(b.Open("ITEM.DB"), kSuccess);
         ASSERT_EQ(b.Insert(Rec(sub[0])), kSuccess);
         ASSERT_EQ(b.Close(), kSuccess);
     }
     for (const char* sub : {"one", "two", "one"}) {
-        std::filesystem::current_path(folder.File(sub));
+        std::filesystem::current_path(folder().File(sub));
         ASSERT_EQ(b.Open("ITEM.DB"), kSuccess);
         EXPECT_EQ(b.Count(), 1u);
         EXPECT_EQ(b.Get(kGetFirst, 0).record, Rec(sub[0])) << sub;
         ASSERT_EQ(b.Close(), kSuccess);
     }
-    std::filesystem::current_path(folder.path());
+    std::filesystem::current_path(folder().path());
 }
 
-TEST_F(RecordManagerFilesTest, ReadersNeverSeeHalfATransaction) {
+TEST_P(RecordManagerFilesTest, ReadersNeverSeeHalfATransaction) {
     constexpr int kBatch = 5;
     constexpr int kBatches = 40;
-    const std::string path = folder.File("LOG.DB");
+    const std::string path = folder().File("LOG.DB");
     ASSERT_EQ(Create(path, kSpec), kSuccess);
 
     Signal ready;
@@ -164,8 +136,8 @@ TEST_F(RecordManagerFilesTest, ReadersNeverSeeHalfATransaction) {
     EXPECT_EQ(ExitCode(second), 0);
 }
 
-TEST_F(RecordManagerFilesTest, ABusyFileAnswersAtOnceAndHidesUncommittedWork) {
-    const std::string path = folder.File("BUSY.DB");
+TEST_P(RecordManagerFilesTest, ABusyFileAnswersAtOnceAndHidesUncommittedWork) {
+    const std::string path = folder().File("BUSY.DB");
     ASSERT_EQ(Create(path, kSpec), kSuccess);
     Block b;
     ASSERT_EQ(b.Open(path), kSuccess);
@@ -204,8 +176,8 @@ TEST_F(RecordManagerFilesTest, ABusyFileAnswersAtOnceAndHidesUncommittedWork) {
     EXPECT_EQ(b.Count(), 3u);
 }
 
-TEST_F(RecordManagerFilesTest, ReplacingAFileAnotherProcessHasOpen) {
-    const std::string path = folder.File("ITEM.DB");
+TEST_P(RecordManagerFilesTest, ReplacingAFileAnotherProcessHasOpen) {
+    const std::string path = folder().File("ITEM.DB");
     ASSERT_EQ(Create(path, kSpec), kSuccess);
 
     Signal opened;
@@ -238,8 +210,8 @@ TEST_F(RecordManagerFilesTest, ReplacingAFileAnotherProcessHasOpen) {
     EXPECT_EQ(fresh.Get(kGetFirst, 0).record, Rec(7));
 }
 
-TEST_F(RecordManagerFilesTest, AForkedChildStartsWithNothingOpen) {
-    const std::string path = folder.File("ITEM.DB");
+TEST_P(RecordManagerFilesTest, AForkedChildStartsWithNothingOpen) {
+    const std::string path = folder().File("ITEM.DB");
     ASSERT_EQ(Create(path, kSpec), kSuccess);
     Block b;
     ASSERT_EQ(b.Open(path), kSuccess);
@@ -259,5 +231,7 @@ TEST_F(RecordManagerFilesTest, AForkedChildStartsWithNothingOpen) {
     ASSERT_EQ(Global(kEndTransaction), kSuccess);
     EXPECT_EQ(b.Count(), 2u);
 }
+
+TARVEL_ON_EVERY_STORE(RecordManagerFilesTest);
 
 }  // namespace

@@ -55,14 +55,16 @@ std::string Rec(const std::string& id, std::string group, int day, int month, in
 
 std::string Id(const Read& r) { return r.record.substr(0, 4); }
 
-class RecordManagerTest : public ::testing::Test {
+class RecordManagerTest : public StoreTest {
 protected:
     void SetUp() override {
+        StoreTest::SetUp();
+        if (IsSkipped()) return;
+        path = folder().File("PEOPLE.DB");
         ASSERT_EQ(Create(path, PeopleSpec()), kSuccess);
         ASSERT_EQ(file.Open(path), kSuccess);
         for (const std::string& r : seed) ASSERT_EQ(file.Insert(r), kSuccess) << r;
     }
-    void TearDown() override { Global(kReset); }
 
     // Ids along a key, first to last (get first + next) or last to first.
     std::vector<std::string> Walk(Block& b, int8_t key, bool forward = true) {
@@ -83,8 +85,7 @@ protected:
         return ids;
     }
 
-    tarvel_test::TestFolder folder;
-    std::string path = folder.File("PEOPLE.DB");
+    std::string path;
     Block file;
     const std::vector<std::string> seed = {
         Rec("A001", "NORTH", 15, 3, 2021, 5), Rec("A002", "SOUTH", 1, 1, 2020, -2),
@@ -95,7 +96,10 @@ protected:
 
 using Ids = std::vector<std::string>;
 
-TEST_F(RecordManagerTest, EveryKeyBrowsesInKeyOrderBothWays) {
+// Tests that make their own files.
+class OwnFilesTest : public StoreTest {};
+
+TEST_P(RecordManagerTest, EveryKeyBrowsesInKeyOrderBothWays) {
     const struct {
         int8_t key;
         Ids order;
@@ -112,7 +116,7 @@ TEST_F(RecordManagerTest, EveryKeyBrowsesInKeyOrderBothWays) {
     }
 }
 
-TEST_F(RecordManagerTest, SeeksFindTheRightRecordAndReturnItsKey) {
+TEST_P(RecordManagerTest, SeeksFindTheRightRecordAndReturnItsKey) {
     const std::string north = "NORTH ";
     const std::string march21 = DateBytes(15, 3, 2021);
     const struct {
@@ -165,7 +169,7 @@ TEST_F(RecordManagerTest, SeeksFindTheRightRecordAndReturnItsKey) {
     }
 }
 
-TEST_F(RecordManagerTest, FailedSeekLeavesNoPosition) {
+TEST_P(RecordManagerTest, FailedSeekLeavesNoPosition) {
     ASSERT_EQ(file.Get(kGetEqual, 0, "A002").status, kSuccess);
     ASSERT_EQ(file.Get(kGetEqual, 0, "ZZZZ").status, kKeyNotFound);
     EXPECT_EQ(file.Get(kGetNext, 0).status, kInvalidPositioning);
@@ -174,7 +178,7 @@ TEST_F(RecordManagerTest, FailedSeekLeavesNoPosition) {
     EXPECT_EQ(file.Position(), -kInvalidPositioning);
 }
 
-TEST_F(RecordManagerTest, EndOfFileKeepsThePosition) {
+TEST_P(RecordManagerTest, EndOfFileKeepsThePosition) {
     ASSERT_EQ(file.Get(kGetLast, 0).status, kSuccess);
     EXPECT_EQ(file.Get(kGetNext, 0).status, kEndOfFile);
     EXPECT_EQ(Id(file.Get(kGetPrevious, 0)), "A004");
@@ -183,7 +187,7 @@ TEST_F(RecordManagerTest, EndOfFileKeepsThePosition) {
     EXPECT_EQ(file.Update(Rec("A001", "WEST", 1, 1, 2000, 99)), kSuccess) << "still current";
 }
 
-TEST_F(RecordManagerTest, UpdateKeepsOrMovesItsDuplicatePlace) {
+TEST_P(RecordManagerTest, UpdateKeepsOrMovesItsDuplicatePlace) {
     // A note change keeps A003 between A001 and A005.
     ASSERT_EQ(Id(file.Get(kGetEqual, 1, "NORTH ")), "A001");
     ASSERT_EQ(Id(file.Get(kGetNext, 1)), "A003");
@@ -207,7 +211,7 @@ TEST_F(RecordManagerTest, UpdateKeepsOrMovesItsDuplicatePlace) {
     EXPECT_EQ(Walk(file, 2), (Ids{"A004", "A003", "A005", "A001", "A002"}));
 }
 
-TEST_F(RecordManagerTest, DeleteLeavesAPlaceToContinueFrom) {
+TEST_P(RecordManagerTest, DeleteLeavesAPlaceToContinueFrom) {
     const struct {
         int8_t key;
         std::string seekTo;
@@ -232,7 +236,7 @@ TEST_F(RecordManagerTest, DeleteLeavesAPlaceToContinueFrom) {
     }
 }
 
-TEST_F(RecordManagerTest, WritesAreChecked) {
+TEST_P(RecordManagerTest, WritesAreChecked) {
     ASSERT_EQ(file.Get(kGetEqual, 0, "A002").status, kSuccess);
     const struct {
         const char* name;
@@ -266,7 +270,7 @@ TEST_F(RecordManagerTest, WritesAreChecked) {
     EXPECT_EQ(file.Insert(Rec("A007", "NORTH", 1, 1, 2022, 4), 4), kInvalidKeyNumber);
 }
 
-TEST_F(RecordManagerTest, PositioningErrors) {
+TEST_P(RecordManagerTest, PositioningErrors) {
     EXPECT_EQ(file.Get(kGetNext, 1).status, kDifferentKeyNumber)
         << "the last insert positioned on key 0";
     Block fresh;
@@ -289,7 +293,7 @@ TEST_F(RecordManagerTest, PositioningErrors) {
     EXPECT_EQ(length, 24u);
 }
 
-TEST_F(RecordManagerTest, ShortBufferGetsTheFirstBytesAnd22ButPositions) {
+TEST_P(RecordManagerTest, ShortBufferGetsTheFirstBytesAnd22ButPositions) {
     const Read r = file.Get(kGetEqual, 0, "A002", 10);
     EXPECT_EQ(r.status, kDataBufferTooShort);
     EXPECT_EQ(r.record, seed[1].substr(0, 10));
@@ -298,7 +302,7 @@ TEST_F(RecordManagerTest, ShortBufferGetsTheFirstBytesAnd22ButPositions) {
     EXPECT_EQ(Id(file.Get(kStepNext, 0)), "A002");
 }
 
-TEST_F(RecordManagerTest, TwoBlocksOnOneFileReadIndependently) {
+TEST_P(RecordManagerTest, TwoBlocksOnOneFileReadIndependently) {
     Block other;
     ASSERT_EQ(other.Open(path), kSuccess);
     ASSERT_EQ(Id(file.Get(kGetFirst, 0)), "A001");
@@ -317,7 +321,7 @@ TEST_F(RecordManagerTest, TwoBlocksOnOneFileReadIndependently) {
     EXPECT_EQ(Id(file.Get(kGetNext, 0)), "A005") << "closing one block leaves the other open";
 }
 
-TEST_F(RecordManagerTest, PhysicalOrderPositionsAndDirectReads) {
+TEST_P(RecordManagerTest, PhysicalOrderPositionsAndDirectReads) {
     EXPECT_EQ(Steps(file), (Ids{"A001", "A002", "A003", "A004", "A005"}));
     ASSERT_EQ(Id(file.Get(kStepLast, 0)), "A005");
     EXPECT_EQ(Id(file.Get(kStepPrevious, 0)), "A004");
@@ -349,7 +353,7 @@ TEST_F(RecordManagerTest, PhysicalOrderPositionsAndDirectReads) {
     EXPECT_EQ(Steps(file), (Ids{"A001", "A002", "A004", "A005", "A000"}));
 }
 
-TEST_F(RecordManagerTest, StatGivesTheSpecificationAndTheCount) {
+TEST_P(RecordManagerTest, StatGivesTheSpecificationAndTheCount) {
     const std::string definition = PeopleSpec();
     Read stat = file.Stat();
     ASSERT_EQ(stat.status, kSuccess);
@@ -364,9 +368,8 @@ TEST_F(RecordManagerTest, StatGivesTheSpecificationAndTheCount) {
     EXPECT_EQ(file.Count(), 4u);
 }
 
-TEST(RecordManager, VariableLengthRecords) {
-    tarvel_test::TestFolder folder;
-    const std::string path = folder.File("NOTES.DB");
+TEST_P(OwnFilesTest, VariableLengthRecords) {
+    const std::string path = folder().File("NOTES.DB");
     ASSERT_EQ(Create(path, Definition(8, kFileVariableLength, {{{1, 4}}})), kSuccess);
     Block b;
     ASSERT_EQ(b.Open(path), kSuccess);
@@ -389,17 +392,18 @@ TEST(RecordManager, VariableLengthRecords) {
     Global(kReset);
 }
 
-TEST(RecordManager, CreateModesAndBadSpecifications) {
-    tarvel_test::TestFolder folder;
-    const std::string path = folder.File("T.DB");
+TEST_P(OwnFilesTest, CreateModesAndBadSpecifications) {
+    const std::string path = folder().File("T.DB");
     const std::string definition = Definition(10, 0, {{{1, 4}}});
     const mode_t umaskWas = ::umask(027);
     EXPECT_EQ(Create(path, definition, -1), kSuccess) << "no file yet";
     ::umask(umaskWas);
-    EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms::owner_read |
-                                                               std::filesystem::perms::owner_write |
-                                                               std::filesystem::perms::group_read)
-        << "a new file's permissions follow the umask";
+    if (!postgres()) {
+        EXPECT_EQ(std::filesystem::status(path).permissions(),
+                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                      std::filesystem::perms::group_read)
+            << "a new file's permissions follow the umask";
+    }
     Block b;
     ASSERT_EQ(b.Open(path), kSuccess);
     ASSERT_EQ(b.Insert("K001......"), kSuccess);
@@ -416,35 +420,35 @@ TEST(RecordManager, CreateModesAndBadSpecifications) {
     EXPECT_EQ(b.Count(), 0u);
     EXPECT_EQ(Get16(b.Stat().record, 0), 12);
     ASSERT_EQ(b.Close(), kSuccess);
-    const std::string text = folder.Write("TEXT.DB", "not a data file");
+    const std::string text = folder().Write("TEXT.DB", "not a data file");
     EXPECT_EQ(Create(text, definition), kSuccess);
     EXPECT_EQ(b.Open(text), kSuccess);
 
-    EXPECT_EQ(Create(folder.File("BAD.DB"), Definition(10, 0, {{{8, 4}}})), kCreateError);
-    EXPECT_EQ(Create(folder.File("no/such/folder/X.DB"), definition), kCreateError);
+    EXPECT_EQ(Create(folder().File("BAD.DB"), Definition(10, 0, {{{8, 4}}})), kCreateError);
+    EXPECT_EQ(Create(folder().File("no/such/folder/X.DB"), definition), kCreateError);
     EXPECT_EQ(Create("", definition), kInvalidFileName);
-    // Nothing but the data files is left behind once they are closed.
+    // Nothing but the data files is left behind once they are closed (in
+    // the folder of a store, nothing but the text file written above).
     Global(kReset);
     size_t entries = 0;
-    for (const auto& e : std::filesystem::directory_iterator(folder.path())) {
-        entries += e.path().filename() != "config";
+    for (const auto& e : std::filesystem::directory_iterator(folder().path())) {
+        entries += e.path().filename() != "config" && e.path().filename() != "tarvel-store.conf";
     }
-    EXPECT_EQ(entries, 2u);
-    Global(kReset);
+    EXPECT_EQ(entries, postgres() ? 1u : 2u);
 }
 
-TEST(RecordManager, OpenRefusesWhatIsNotADataFile) {
-    tarvel_test::TestFolder folder;
-    const std::string ours = folder.File("OURS.DB");
+TEST_P(OwnFilesTest, OpenRefusesWhatIsNotADataFile) {
+    if (postgres()) GTEST_SKIP() << "files in the folder; a store's own cases: PgStore_test";
+    const std::string ours = folder().File("OURS.DB");
     ASSERT_EQ(Create(ours, Definition(10, 0, {{{1, 4}}})), kSuccess);
-    const std::string truncated = folder.File("TRUNC.DB");
+    const std::string truncated = folder().File("TRUNC.DB");
     {
         std::string bytes = tarvel_test::TestFolder::Read(ours);
         ASSERT_GT(bytes.size(), 4096u);
-        folder.Write("TRUNC.DB", bytes.substr(0, 4096));
-        folder.Write("HEADER.DB", bytes.substr(0, 50));
+        folder().Write("TRUNC.DB", bytes.substr(0, 4096));
+        folder().Write("HEADER.DB", bytes.substr(0, 50));
     }
-    const std::string foreign = folder.File("FOREIGN.DB");
+    const std::string foreign = folder().File("FOREIGN.DB");
     {
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(foreign.c_str(), &db), SQLITE_OK);
@@ -453,19 +457,19 @@ TEST(RecordManager, OpenRefusesWhatIsNotADataFile) {
                   SQLITE_OK);
         sqlite3_close(db);
     }
-    std::filesystem::create_directory(folder.File("FOLDER.DB"));
+    std::filesystem::create_directory(folder().File("FOLDER.DB"));
     const struct {
         std::string path;
         int status;
     } cases[] = {
-        {folder.File("MISSING.DB"), kFileNotFound},
-        {folder.File("nowhere/MISSING.DB"), kFileNotFound},
-        {folder.File("FOLDER.DB"), kFileNotFound},
-        {folder.Write("TEXT.DB", "ITEM0001 some text\n"), kNotRecordManagerFile},
-        {folder.Write("EMPTY.DB", ""), kNotRecordManagerFile},
+        {folder().File("MISSING.DB"), kFileNotFound},
+        {folder().File("nowhere/MISSING.DB"), kFileNotFound},
+        {folder().File("FOLDER.DB"), kFileNotFound},
+        {folder().Write("TEXT.DB", "ITEM0001 some text\n"), kNotRecordManagerFile},
+        {folder().Write("EMPTY.DB", ""), kNotRecordManagerFile},
         {foreign, kNotRecordManagerFile},
         {truncated, kNotRecordManagerFile},
-        {folder.File("HEADER.DB"), kNotRecordManagerFile},
+        {folder().File("HEADER.DB"), kNotRecordManagerFile},
         {"", kInvalidFileName},
         {ours, kSuccess},
     };
@@ -476,8 +480,8 @@ TEST(RecordManager, OpenRefusesWhatIsNotADataFile) {
             << c.path;
     }
     // Refused files are left as they were.
-    EXPECT_EQ(tarvel_test::TestFolder::Read(folder.File("TEXT.DB")), "ITEM0001 some text\n");
-    EXPECT_EQ(tarvel_test::TestFolder::Read(folder.File("EMPTY.DB")), "");
+    EXPECT_EQ(tarvel_test::TestFolder::Read(folder().File("TEXT.DB")), "ITEM0001 some text\n");
+    EXPECT_EQ(tarvel_test::TestFolder::Read(folder().File("EMPTY.DB")), "");
 
     // A path with no terminator in the key buffer.
     Block b;
@@ -488,7 +492,7 @@ TEST(RecordManager, OpenRefusesWhatIsNotADataFile) {
     Global(kReset);
 }
 
-TEST_F(RecordManagerTest, BlocksThatAreNotOpenAnswer3) {
+TEST_P(RecordManagerTest, BlocksThatAreNotOpenAnswer3) {
     Block zeroed;
     Block garbage;
     std::mt19937 random(7);
@@ -519,7 +523,7 @@ TEST_F(RecordManagerTest, BlocksThatAreNotOpenAnswer3) {
     EXPECT_EQ(Id(file.Get(kGetFirst, 0)), "A001") << "the real block is untouched";
 }
 
-TEST_F(RecordManagerTest, OperationsNotOfferedAnswer1) {
+TEST_P(RecordManagerTest, OperationsNotOfferedAnswer1) {
     const uint16_t ops[] = {kExtend,     kSetDirectory, kGetDirectory, kUnlock, kSetOwner,
                             kClearOwner, kCreateIndex,  kDropIndex,    36,      1000};
     for (uint16_t op : ops) {
@@ -531,7 +535,7 @@ TEST_F(RecordManagerTest, OperationsNotOfferedAnswer1) {
     EXPECT_EQ(b.Open(path, -4), kInvalidOperation) << "exclusive mode";
 }
 
-TEST_F(RecordManagerTest, ReadOnlyBlocksReadButDoNotWrite) {
+TEST_P(RecordManagerTest, ReadOnlyBlocksReadButDoNotWrite) {
     Block reader;
     ASSERT_EQ(reader.Open(path, -2), kSuccess);
     ASSERT_EQ(Id(reader.Get(kGetEqual, 0, "A004")), "A004");
@@ -541,11 +545,10 @@ TEST_F(RecordManagerTest, ReadOnlyBlocksReadButDoNotWrite) {
     EXPECT_EQ(file.Count(), 5u);
 }
 
-TEST(RecordManager, TransactionsCoverEveryFileWritten) {
-    tarvel_test::TestFolder folder;
+TEST_P(OwnFilesTest, TransactionsCoverEveryFileWritten) {
     const std::string definition = Definition(8, 0, {{{1, 4}}});
-    const std::string pathA = folder.File("A.DB");
-    const std::string pathB = folder.File("B.DB");
+    const std::string pathA = folder().File("A.DB");
+    const std::string pathB = folder().File("B.DB");
     ASSERT_EQ(Create(pathA, definition), kSuccess);
     ASSERT_EQ(Create(pathB, definition), kSuccess);
     Block a;
@@ -599,9 +602,8 @@ TEST(RecordManager, TransactionsCoverEveryFileWritten) {
     Global(kReset);
 }
 
-TEST(RecordManager, StopAndResetCloseEveryBlock) {
-    tarvel_test::TestFolder folder;
-    const std::string path = folder.File("S.DB");
+TEST_P(OwnFilesTest, StopAndResetCloseEveryBlock) {
+    const std::string path = folder().File("S.DB");
     ASSERT_EQ(Create(path, Definition(8, 0, {{{1, 4}}})), kSuccess);
     for (const uint16_t op : {uint16_t{kStop}, uint16_t{kReset}}) {
         Block one;
@@ -619,7 +621,7 @@ TEST(RecordManager, StopAndResetCloseEveryBlock) {
     Global(kReset);
 }
 
-TEST(RecordManager, Version) {
+TEST(RecordManagerVersion, Version) {
     char buffer[8] = {};
     uint32_t length = sizeof buffer;
     char scratch[kPositionBlockSize] = {};
@@ -631,5 +633,8 @@ TEST(RecordManager, Version) {
     EXPECT_EQ(RecordManager(kVersion, scratch, buffer, &length, scratch, 255, 0),
               kDataBufferTooShort);
 }
+
+TARVEL_ON_EVERY_STORE(RecordManagerTest);
+TARVEL_ON_EVERY_STORE(OwnFilesTest);
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/DialogHarness.h"
 #include "fuzz/PricingHarness.h"
 #include "fuzz/UpdateLineHarness.h"
 #include "tests/support/TestFolder.h"
@@ -62,6 +63,13 @@ TEST(FuzzReplay, PricingCalls) {
     fuzz::pricing_calls::Prepare(TARVEL_SOURCE_DIR);
     Replay(KeptInputs("pricing"), fuzz::pricing_calls::Run);
     Replay(RandomInputs(500, 600, 2), fuzz::pricing_calls::Run);
+}
+
+TEST(FuzzReplay, Dialogs) {
+    TestFolder folder;
+    fuzz::pricing_calls::Prepare(TARVEL_SOURCE_DIR);
+    Replay(KeptInputs("dialogs"), fuzz::dialogs::Run);
+    Replay(RandomInputs(100, 300, 3), fuzz::dialogs::Run);
 }
 
 }  // namespace

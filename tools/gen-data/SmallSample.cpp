@@ -106,8 +106,7 @@ struct UnitSpec {
 };
 
 void AddItem(SampleSet& s, const char* number, const char* description, const char* productLine,
-             const char* group, const char* category, bool byWeight,
-             std::vector<UnitSpec> units) {
+             const char* group, const char* category, bool byWeight, std::vector<UnitSpec> units) {
     CItem item;
     item.m_itemNumber = number;
     item.m_description = description;
@@ -145,12 +144,13 @@ void AddItem(SampleSet& s, const char* number, const char* description, const ch
 // Costs of a unit: S (sales), O, A, I, freight, alternate, reference price,
 // weight. Meat priced by weight carries its costs per pound.
 void Items(SampleSet& s) {
-    AddItem(s, "100100", "TOMATOES DICED #10", "GR", "CAN", "CANVG", false,
-            {{"CS", 24.00, 22.50, 21.80, 22.00, 0.80, 21.00, 32.00, 42, "GROC", ' ', {34.95, 30.95}},
-             {"EA", 4.10, 3.85, 3.70, 3.75, 0.15, 3.60, 5.50, 7, "GROC", ' ', {5.95, 5.25}}});
-    AddItem(s, "100110", "GREEN BEANS CUT #10", "GR", "CAN", "CANVG", false,
-            {{"CS", 21.00, 20.00, 19.50, 19.60, 0.80, 19.00, 28.00, 42, "GROC", 'A',
-              {29.95, 26.95}}});
+    AddItem(
+        s, "100100", "TOMATOES DICED #10", "GR", "CAN", "CANVG", false,
+        {{"CS", 24.00, 22.50, 21.80, 22.00, 0.80, 21.00, 32.00, 42, "GROC", ' ', {34.95, 30.95}},
+         {"EA", 4.10, 3.85, 3.70, 3.75, 0.15, 3.60, 5.50, 7, "GROC", ' ', {5.95, 5.25}}});
+    AddItem(
+        s, "100110", "GREEN BEANS CUT #10", "GR", "CAN", "CANVG", false,
+        {{"CS", 21.00, 20.00, 19.50, 19.60, 0.80, 19.00, 28.00, 42, "GROC", 'A', {29.95, 26.95}}});
     AddItem(s, "100200", "BLACK PEPPER GROUND 5LB", "GR", "SPI", "SPICE", false,
             {{"EA", 28.40, 27.00, 26.50, 26.80, 0.60, 26.00, 39.00, 5, "GROC", 'A', {}}});
     AddItem(s, "100210", "KOSHER SALT 3LB", "GR", "SPI", "SPICE", false,
@@ -159,16 +159,15 @@ void Items(SampleSet& s) {
             {{"EA", 18.00, 17.20, 17.00, 17.10, 1.50, 16.50, 24.00, 50, "GROC", 'B', {}}});
     AddItem(s, "100310", "SUGAR GRANULATED 50LB", "GR", "BAK", "BAKE", false,
             {{"EA", 26.00, 25.00, 24.60, 24.80, 1.50, 24.00, 34.00, 50, "GROC", 'B', {}}});
-    AddItem(s, "200100", "CHEDDAR MILD 5LB LOAF", "DY", "CHE", "CHEES", false,
-            {{"CS", 52.00, 50.00, 48.80, 49.00, 1.00, 48.00, 68.00, 20, "DAIRY", ' ',
-              {69.95, 64.95}},
-             {"EA", 13.20, 12.70, 12.40, 12.55, 0.25, 12.20, 17.50, 5, "DAIRY", 'A',
-              {17.95, 16.50}}});
+    AddItem(
+        s, "200100", "CHEDDAR MILD 5LB LOAF", "DY", "CHE", "CHEES", false,
+        {{"CS", 52.00, 50.00, 48.80, 49.00, 1.00, 48.00, 68.00, 20, "DAIRY", ' ', {69.95, 64.95}},
+         {"EA", 13.20, 12.70, 12.40, 12.55, 0.25, 12.20, 17.50, 5, "DAIRY", 'A', {17.95, 16.50}}});
     AddItem(s, "200110", "MOZZARELLA SHRED 5LB", "DY", "CHE", "CHEES", false,
             {{"CS", 33.00, 31.80, 31.20, 31.50, 1.00, 30.90, 44.00, 20, "DAIRY", ' ', {44.95}}});
-    AddItem(s, "200200", "MILK 2% GALLON", "DY", "MLK", "MILK", false,
-            {{"CS", 14.40, 13.90, 13.60, 13.80, 0.60, 13.50, 19.00, 36, "DAIRY", 'A',
-              {19.95, 17.95}}});
+    AddItem(
+        s, "200200", "MILK 2% GALLON", "DY", "MLK", "MILK", false,
+        {{"CS", 14.40, 13.90, 13.60, 13.80, 0.60, 13.50, 19.00, 36, "DAIRY", 'A', {19.95, 17.95}}});
     AddItem(s, "200210", "HALF & HALF QUART", "DY", "MLK", "MILK", false,
             {{"CS", 18.00, 17.40, 17.00, 17.20, 0.40, 16.90, 24.00, 14, "DAIRY", ' ', {}}});
     AddItem(s, "200300", "BUTTER SOLID 36CT", "DY", "BTR", "BUTTR", false,
@@ -183,17 +182,47 @@ void Items(SampleSet& s) {
     AddItem(s, "300210", "CHICKEN WINGS JUMBO", "MT", "PLT", "POULT", true,
             {{"CS", 2.60, 2.45, 2.40, 2.42, 0.04, 2.35, 3.49, 40, "MEAT", 'A', {}}});
     AddItem(s, "400100", "APPLES GALA 88CT", "PR", "FRT", "FRUIT", false,
-            {{"CS", 38.00, 36.50, 36.00, 36.20, 1.80, 35.50, 52.00, 40, "PROD", 'Q',
+            {{"CS",
+              38.00,
+              36.50,
+              36.00,
+              36.20,
+              1.80,
+              35.50,
+              52.00,
+              40,
+              "PROD",
+              'Q',
               {54.00, 49.00, 46.00}}});
     AddItem(s, "400110", "BANANAS", "PR", "FRT", "FRUIT", false,
-            {{"CS", 22.00, 21.00, 20.60, 20.80, 1.50, 20.00, 31.00, 40, "PROD", 'Q',
+            {{"CS",
+              22.00,
+              21.00,
+              20.60,
+              20.80,
+              1.50,
+              20.00,
+              31.00,
+              40,
+              "PROD",
+              'Q',
               {31.00, 28.00, 26.00}}});
     AddItem(s, "400200", "ROMAINE HEARTS 48CT", "PR", "VEG", "VEGET", false,
-            {{"CS", 28.00, 27.00, 26.50, 26.70, 1.20, 26.00, 40.00, 22, "PROD", ' ',
+            {{"CS",
+              28.00,
+              27.00,
+              26.50,
+              26.70,
+              1.20,
+              26.00,
+              40.00,
+              22,
+              "PROD",
+              ' ',
               {42.00, 38.00, 35.50, 33.00, 31.00}}});
-    AddItem(s, "400210", "ONIONS YELLOW 50LB", "PR", "VEG", "VEGET", false,
-            {{"CS", 19.00, 18.20, 18.00, 18.10, 1.60, 17.50, 27.00, 50, "PROD", 'Q',
-              {27.50, 25.00}}});
+    AddItem(
+        s, "400210", "ONIONS YELLOW 50LB", "PR", "VEG", "VEGET", false,
+        {{"CS", 19.00, 18.20, 18.00, 18.10, 1.60, 17.50, 27.00, 50, "PROD", 'Q', {27.50, 25.00}}});
     AddItem(s, "500100", "NAPKIN DINNER WHITE", "PA", "NAP", "DISPO", false,
             {{"CS", 42.00, 40.00, 39.00, 39.50, 2.00, 38.50, 58.00, 18, "PAPER", 'B', {}}});
     AddItem(s, "500110", "CUP FOAM 16OZ", "PA", "CUP", "DISPO", false,
@@ -600,10 +629,10 @@ void Orders(SampleSet& s) {
     order("B00002", "400100", "CS", 49.00, "M1", "market level 2 of price code WH: price level 1");
     // Schools: the bid-price program.
     {
-        tool::OrderLine* o = order(
-            "S00001", "300200", "CS", 2.1675, "CSTM",
-            "bid price by weight (the last-margin request reads the item): I cost 2.08 + "
-            "freight 0.04 = 2.12 a pound, x 40 lb = 84.80 above 60: 2.12 + 1.90 / 40");
+        tool::OrderLine* o =
+            order("S00001", "300200", "CS", 2.1675, "CSTM",
+                  "bid price by weight (the last-margin request reads the item): I cost 2.08 + "
+                  "freight 0.04 = 2.12 a pound, x 40 lb = 84.80 above 60: 2.12 + 1.90 / 40");
         lastSale(o, 0, 0, true);
     }
     order("S00002", "100300", "EA", 19.45, "CSTM",

@@ -10,59 +10,82 @@ namespace gendata {
 
 namespace {
 
-// Every record of records as its table's update line.
-template <class Table, class Record>
-std::string Lines(std::vector<Record>& records) {
-    std::string text;
-    for (Record& record : records) text += Table::FormatUpdateLine(record, tool::kSampleVersion);
-    return text;
-}
+// An update file being written; the first failure sticks.
+class OutFile {
+  public:
+    explicit OutFile(const std::string& path)
+        : m_path(path), m_file(std::fopen(path.c_str(), "wb")) {}
+    ~OutFile() {
+        if (m_file) std::fclose(m_file);
+    }
+    void Write(const std::string& text) {
+        if (m_file && std::fwrite(text.data(), 1, text.size(), m_file) != text.size())
+            m_failed = true;
+    }
+    // Closes the file: false, with error, when anything could not be written.
+    bool Close(std::string& error) {
+        bool ok = m_file && !m_failed;
+        if (m_file && std::fclose(m_file) != 0) ok = false;
+        m_file = nullptr;
+        if (!ok) error = "cannot write " + m_path;
+        return ok;
+    }
 
-bool WriteFile(const std::string& path, const std::string& text, std::string& error) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    bool ok = file && std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    if (file && std::fclose(file) != 0) ok = false;
-    if (!ok) error = "cannot write " + path;
-    return ok;
+  private:
+    std::string m_path;
+    FILE* m_file;
+    bool m_failed = false;
+};
+
+// Writes every record of records as its table's update line.
+template <class Table, class Record>
+std::function<void(OutFile&)> Lines(std::vector<Record>& records) {
+    return [&records](OutFile& out) {
+        for (Record& record : records)
+            out.Write(Table::FormatUpdateLine(record, tool::kSampleVersion));
+    };
 }
 
 }  // namespace
 
 bool WriteSample(SampleSet& s, const std::string& folder, std::string& error) {
-    const std::map<std::string, std::function<std::string()>> texts = {
-        {"CONTROL.DB", [&] { return Lines<CControlDB>(s.controls); }},
-        {"ROUND.DB", [&] { return Lines<CRoundDB>(s.roundings); }},
-        {"ITEM.DB", [&] { return Lines<CItemDB>(s.items); }},
-        {"ITEMUNIT.DB", [&] { return Lines<CItemUnitDB>(s.itemUnits); }},
-        {"VELOCITY.DB", [&] { return Lines<CVelocityDB>(s.histories); }},
-        {"WHSCODE.DB", [&] { return Lines<CWhscodeDB>(s.productLines); }},
-        {"CATEGORY.DB", [&] { return Lines<CCategoryDB>(s.categories); }},
-        {"CHAIN.DB", [&] { return Lines<CChainDB>(s.chains); }},
-        {"CUST.DB", [&] { return Lines<CCustomerDB>(s.customers); }},
-        {"PRICESEQ.DB", [&] { return Lines<CPriceSeqDB>(s.sequences); }},
-        {"PRICECD.DB", [&] { return Lines<CPriceCodeDB>(s.priceCodes); }},
-        {"PRICING.DB", [&] { return Lines<CPricingDB>(s.matrix); }},
-        {"WHSMRKUP.DB", [&] { return Lines<CWhsMarkupDB>(s.markups); }},
-        {"PCONT.DB", [&] { return Lines<CPriceContractDB>(s.contracts); }},
-        {"PRCHCONT.DB", [&] { return Lines<CPurchContractDB>(s.purchaseContracts); }},
-        {"SPCLHDR.DB", [&] { return Lines<CSpecialHdrDB>(s.specialHeaders); }},
-        {"SPCLCST.DB", [&] { return Lines<CSpecialCustDB>(s.specialCustomers); }},
-        {"SPECIAL.DB", [&] { return Lines<CSpecialDB>(s.specials); }},
-        {"MNPRICE.DB", [&] { return Lines<CManualPriceDB>(s.quotes); }},
-        {"DEVCOST.DB", [&] { return Lines<CDevCostDB>(s.deviatedCosts); }},
-        {"ALLOW.DB", [&] { return Lines<CAllowanceDB>(s.allowances); }},
+    const std::map<std::string, std::function<void(OutFile&)>> writers = {
+        {"CONTROL.DB", Lines<CControlDB>(s.controls)},
+        {"ROUND.DB", Lines<CRoundDB>(s.roundings)},
+        {"ITEM.DB", Lines<CItemDB>(s.items)},
+        {"ITEMUNIT.DB", Lines<CItemUnitDB>(s.itemUnits)},
+        {"VELOCITY.DB", Lines<CVelocityDB>(s.histories)},
+        {"WHSCODE.DB", Lines<CWhscodeDB>(s.productLines)},
+        {"CATEGORY.DB", Lines<CCategoryDB>(s.categories)},
+        {"CHAIN.DB", Lines<CChainDB>(s.chains)},
+        {"CUST.DB", Lines<CCustomerDB>(s.customers)},
+        {"PRICESEQ.DB", Lines<CPriceSeqDB>(s.sequences)},
+        {"PRICECD.DB", Lines<CPriceCodeDB>(s.priceCodes)},
+        {"PRICING.DB", Lines<CPricingDB>(s.matrix)},
+        {"WHSMRKUP.DB", Lines<CWhsMarkupDB>(s.markups)},
+        {"PCONT.DB", Lines<CPriceContractDB>(s.contracts)},
+        {"PRCHCONT.DB", Lines<CPurchContractDB>(s.purchaseContracts)},
+        {"SPCLHDR.DB", Lines<CSpecialHdrDB>(s.specialHeaders)},
+        {"SPCLCST.DB", Lines<CSpecialCustDB>(s.specialCustomers)},
+        {"SPECIAL.DB", Lines<CSpecialDB>(s.specials)},
+        {"MNPRICE.DB", Lines<CManualPriceDB>(s.quotes)},
+        {"DEVCOST.DB", Lines<CDevCostDB>(s.deviatedCosts)},
+        {"ALLOW.DB", Lines<CAllowanceDB>(s.allowances)},
     };
     for (const tool::SampleFile& file : tool::kSampleFiles) {
-        auto text = texts.find(file.table);
-        if (text == texts.end()) {
+        auto writer = writers.find(file.table);
+        if (writer == writers.end()) {
             error = std::string("no records for ") + file.table;
             return false;
         }
-        if (!WriteFile(folder + "/" + file.file, text->second(), error)) return false;
+        OutFile out(folder + "/" + file.file);
+        writer->second(out);
+        if (!out.Close(error)) return false;
     }
-    std::string orders = s.ordersHeader;
-    for (const tool::OrderLine& line : s.orders) orders += tool::FormatOrderLine(line) + "\n";
-    return WriteFile(folder + "/" + tool::kSampleOrders, orders, error);
+    OutFile orders(folder + "/" + tool::kSampleOrders);
+    orders.Write(s.ordersHeader);
+    for (const tool::OrderLine& line : s.orders) orders.Write(tool::FormatOrderLine(line) + "\n");
+    return orders.Close(error);
 }
 
 }  // namespace gendata

@@ -1,22 +1,38 @@
 // gen-data: writes a sample data set as update files, one per table, and its
 // list of order lines.
 //
-//   gen-data [--size small] [--out DIR]
+//   gen-data [--size NAME] [--seed N] [--out DIR]
 //
 // --size small (the default) writes exactly the sample committed in
 // data/sample, so that the sample can be regenerated after a change to it
-// (tools/gen-data/SmallSample.cpp) or to a table's line layout. --out is the
-// folder to write into (default: the current folder); it must exist.
+// (tools/gen-data/SmallSample.cpp) or to a table's line layout. A size is one
+// entry of kSizes: its builder gets the seed (small does not use it), so that
+// every size is deterministic. --out is the folder to write into (default:
+// the current folder); it must exist.
+#include <cstdint>
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <string>
 
 #include "tools/gen-data/SampleSet.h"
 
 namespace {
 
-int Usage(const char* message) {
-    std::fprintf(stderr, "gen-data: %s\nusage: gen-data [--size small] [--out DIR]\n", message);
+struct Size {
+    const char* name;
+    gendata::SampleSet (*build)(uint32_t seed);
+};
+
+gendata::SampleSet Small(uint32_t) { return gendata::SmallSample(); }
+
+const Size kSizes[] = {
+    {"small", Small},
+};
+
+constexpr const char* kUsage = "usage: gen-data [--size NAME] [--seed N] [--out DIR]\n";
+
+int Usage(const std::string& message) {
+    std::fprintf(stderr, "gen-data: %s\n%s", message.c_str(), kUsage);
     return 2;
 }
 
@@ -25,23 +41,36 @@ int Usage(const char* message) {
 int main(int argc, char** argv) {
     std::string size = "small";
     std::string out = ".";
+    uint32_t seed = 1;
     for (int i = 1; i < argc; ++i) {
         std::string word = argv[i];
-        if ((word == "--size" || word == "--out") && i + 1 < argc) {
-            (word == "--size" ? size : out) = argv[++i];
+        bool hasValue = i + 1 < argc;
+        if (word == "--size" && hasValue) {
+            size = argv[++i];
+        } else if (word == "--out" && hasValue) {
+            out = argv[++i];
+        } else if (word == "--seed" && hasValue) {
+            char* end = nullptr;
+            unsigned long value = std::strtoul(argv[++i], &end, 10);
+            if (*argv[i] == '\0' || *end != '\0' || value > UINT32_MAX)
+                return Usage(std::string("--seed needs a whole number, not ") + argv[i]);
+            seed = static_cast<uint32_t>(value);
         } else if (word == "--help") {
-            std::printf("usage: gen-data [--size small] [--out DIR]\n");
+            std::printf("%s", kUsage);
             return 0;
         } else {
-            return Usage(("unknown argument " + word).c_str());
+            return Usage("unknown argument " + word);
         }
     }
-    gendata::SampleSet set;
-    if (size == "small")
-        set = gendata::SmallSample();
-    else
-        return Usage(("unknown size " + size + " (known: small)").c_str());
+    const Size* chosen = nullptr;
+    std::string known;
+    for (const Size& s : kSizes) {
+        if (size == s.name) chosen = &s;
+        known += std::string(known.empty() ? "" : ", ") + s.name;
+    }
+    if (!chosen) return Usage("unknown size " + size + " (known: " + known + ")");
 
+    gendata::SampleSet set = chosen->build(seed);
     std::string error;
     if (!gendata::WriteSample(set, out, error)) {
         std::fprintf(stderr, "gen-data: %s\n", error.c_str());

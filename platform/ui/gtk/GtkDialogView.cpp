@@ -91,6 +91,11 @@ GtkDialogView::GtkDialogView(DialogModel& model, GtkWindow* parent)
 
 GtkDialogView::~GtkDialogView() {
     m_ended = true;
+    for (const std::unique_ptr<Item>& item : m_items) {
+        if (!item->partner) continue;
+        gtk_widget_destroy(item->partner);
+        g_object_unref(item->partner);
+    }
     if (m_window) {
         gtk_widget_destroy(m_window);
         g_object_unref(m_window);
@@ -112,7 +117,11 @@ void GtkDialogView::Build(int index) {
             w = gtk_button_new_with_label(c.text);
             break;
         case ControlKind::kRadio:
+            // A radio button alone in its group is always on; the partner
+            // takes the "on" whenever the dialog has the button off.
             w = gtk_radio_button_new_with_label(nullptr, c.text);
+            it->partner = gtk_radio_button_new_from_widget(GTK_RADIO_BUTTON(w));
+            g_object_ref_sink(it->partner);
             break;
         case ControlKind::kCheck:
             w = gtk_check_button_new_with_label(c.text);
@@ -190,7 +199,9 @@ void GtkDialogView::Apply(int index) {
         case ControlKind::kCheck: {
             const char* shown = gtk_button_get_label(GTK_BUTTON(it.widget));
             if (!shown || c.text != shown) gtk_button_set_label(GTK_BUTTON(it.widget), c.text);
-            if (IsToggle(c.kind))
+            if (it.partner && !c.checked)
+                gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(it.partner), TRUE);
+            else if (IsToggle(c.kind))
                 gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(it.widget), c.checked != 0);
             break;
         }

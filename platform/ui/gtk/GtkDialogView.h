@@ -4,7 +4,8 @@
 //
 // Controls map to widgets: buttons to GtkButton (the default button is the
 // window's default), radio buttons and check boxes to GtkRadioButton (each in
-// a group of its own: the dialog decides what is checked) and GtkCheckButton,
+// a group of its own with a partner that is never shown and is on while the
+// button is off: the dialog decides what is checked) and GtkCheckButton,
 // edits to GtkEntry, statics to GtkLabel, combo boxes to GtkComboBoxText (with
 // an entry unless drop-down-list), group boxes to GtkFrame. Each widget is
 // named "control-ID" after its control id.
@@ -52,8 +53,9 @@ public:
     struct Item {
         GtkDialogView* view;
         int index;
-        GtkWidget* widget;  // placed on the GtkFixed
-        GtkWidget* inner;   // the widget that holds the text and takes the focus
+        GtkWidget* widget;             // placed on the GtkFixed
+        GtkWidget* inner;              // the widget that holds the text and takes the focus
+        GtkWidget* partner = nullptr;  // radio buttons: the hidden other of the group
         std::vector<CString> shownItems;
     };
 

@@ -1,0 +1,339 @@
+// The pricing part: DefaultPrice and the single pricing exports, called as a
+// host calls them, over the generated order lines.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+
+#include "bench/Bench.h"
+#include "bench/CallLog.h"
+#include "bench/Measure.h"
+#include "bench/SqliteReference.h"
+#include "bench/Table.h"
+#include "frame/UserLevel.h"
+#include "platform/recman/RecordManager.h"
+#include "tables/CCustomerDB.h"
+#include "tables/CItemUnitDB.h"
+#include "tables/CPriceContractDB.h"
+#include "tarvel/tarvel.h"
+#include "tools/OrderList.h"
+#include "tools/SampleFiles.h"
+
+namespace bench {
+
+namespace {
+
+template <size_t N>
+void Put(char (&field)[N], const std::string& text) {
+    std::snprintf(field, N, "%-*.*s", static_cast<int>(N - 1), static_cast<int>(N - 1),
+                  text.c_str());
+}
+
+// What a host knows of its customer when it calls a single method.
+struct Party {
+    std::string chain, group, priceCode;
+};
+
+struct Figures {
+    Latency ours, reference;
+    size_t mismatches = 0;
+    int64_t oursKb = 0, referenceKb = 0;  // peak resident growth
+};
+
+const char* OperationName(uint16_t op) {
+    switch (op) {
+        case recman::kGetEqual: return "get equal";
+        case recman::kGetNext: return "get next";
+        case recman::kGetPrevious: return "get previous";
+        case recman::kGetGreater: return "get greater";
+        case recman::kGetGreaterOrEqual: return "get greater or equal";
+        case recman::kGetLessThan: return "get less than";
+        case recman::kGetLessOrEqual: return "get less or equal";
+        case recman::kGetFirst: return "get first";
+        case recman::kGetLast: return "get last";
+        case recman::kInsert: return "insert";
+        case recman::kUpdate: return "update";
+        case recman::kDelete: return "delete";
+        default: return "other";
+    }
+}
+
+// The logged calls per unit, by file and operation.
+void DescribeLog(size_t units) {
+    std::map<std::pair<std::string, std::string>, size_t> counts;
+    for (const LoggedCall& call : CallLog::Calls())
+        ++counts[{CallLog::File(call.file), OperationName(call.operation)}];
+    std::printf("  record manager calls per call: %.2f\n",
+                static_cast<double>(CallLog::Calls().size()) / static_cast<double>(units));
+    for (const auto& [what, count] : counts)
+        std::printf("    %-12s %-22s %6.2f\n", what.first.c_str(), what.second.c_str(),
+                    static_cast<double>(count) / static_cast<double>(units));
+}
+
+// Times count calls of call(i), then logs a second pass and replays it,
+// call by call, straight on SQLite.
+bool Compare(size_t count, const std::function<void(size_t)>& call, Figures& f,
+             std::string& error, bool describe = false) {
+    std::vector<int64_t> nanos(count);
+    ResetPeak();
+    const int64_t before = ResidentKb();
+    Clock::time_point start = Clock::now();
+    for (size_t i = 0; i < count; ++i) {
+        Clock::time_point t0 = Clock::now();
+        call(i);
+        nanos[i] = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - t0).count();
+    }
+    f.ours = Summarize(nanos, Seconds(start, Clock::now()));
+    f.oursKb = PeakResidentKb() - before;
+
+    CallLog::Start();
+    for (size_t i = 0; i < count; ++i) {
+        CallLog::MarkUnit();
+        call(i);
+    }
+    CallLog::Stop();
+    if (describe) DescribeLog(count);
+    std::vector<size_t> units = CallLog::Units();
+    units.push_back(CallLog::Calls().size());
+    {
+        ResetPeak();
+        const int64_t base = ResidentKb();
+        SqliteReference reference;
+        if (!reference.Open()) {
+            error = reference.Error();
+            return false;
+        }
+        start = Clock::now();
+        for (size_t i = 0; i < count; ++i) {
+            Clock::time_point t0 = Clock::now();
+            if (!reference.Replay(units[i], units[i + 1])) {
+                error = reference.Error();
+                return false;
+            }
+            nanos[i] =
+                std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - t0).count();
+        }
+        f.reference = Summarize(nanos, Seconds(start, Clock::now()));
+        f.referenceKb = PeakResidentKb() - base;
+        f.mismatches = reference.Mismatches();
+    }
+    CallLog::Clear();
+    return true;
+}
+
+bool ReadOrders(const std::string& path, size_t limit, std::vector<tool::OrderLine>& orders,
+                std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read " + path;
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    if (!tool::ParseOrderList(text.str(), orders, error)) return false;
+    if (orders.empty()) {
+        error = path + " holds no order lines";
+        return false;
+    }
+    // The stream repeats when it is shorter than asked.
+    for (size_t i = 0; orders.size() < limit; ++i) orders.push_back(orders[i]);
+    orders.resize(limit);
+    return true;
+}
+
+// The data folder and the user, as a host's workstation has them.
+void UseDataFolder(const std::string& work) {
+    setenv("QUILLON_PROFILE_LOCATION", work.c_str(), 1);
+    setenv("QUILLON_DATABASE_LOCATION", work.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (work + "/.config").c_str(), 1);
+    setenv("TARVEL_UI", "none", 1);
+    WriteUserLevel("SALESREP");
+    ReloadSystemParameters();
+}
+
+void Report(const char* name, const Figures& f) {
+    PrintLatencyRow(name, f.ours, f.reference);
+    if (f.mismatches)
+        std::printf("  (the reference found otherwise in %zu calls)\n", f.mismatches);
+}
+
+}  // namespace
+
+int RunPricing(const Options& options) {
+    std::string error;
+    std::vector<tool::OrderLine> orders;
+    if (!ReadOrders(options.data + "/" + tool::kSampleOrders, options.lines, orders, error)) {
+        std::fprintf(stderr, "tarvel-bench: %s\n", error.c_str());
+        return 1;
+    }
+    UseDataFolder(options.work);
+
+    std::vector<DefaultPriceData> blocks(orders.size());
+    for (size_t i = 0; i < orders.size(); ++i) {
+        const tool::OrderLine& o = orders[i];
+        DefaultPriceData& d = blocks[i];
+        Put(d.customerNumber, o.customer);
+        Put(d.itemNumber, o.item);
+        Put(d.unit, o.unit);
+        Put(d.lastPriceCode, o.lastPriceCode);
+        d.lastPrice = static_cast<float>(o.lastPrice);
+        d.lastCost = static_cast<float>(o.lastCost);
+        d.lastMarginRequest = o.lastMargin ? 1 : 0;
+        d.sequencePrice = -1;
+        d.finalPrice = -1;
+    }
+
+    std::printf("\nPricing: %zu order lines, one call at a time on one core\n\n", orders.size());
+    PrintLatencyHeader("export");
+    Figures price;
+    std::vector<int> statuses(orders.size());
+    const bool compared = Compare(
+        orders.size(),
+        [&](size_t i) {
+            DefaultPriceData d = blocks[i];
+            statuses[i] = DefaultPrice(&d);
+        },
+        price, error, options.describe);
+    if (!compared) {
+        std::fprintf(stderr, "tarvel-bench: DefaultPrice reference: %s\n", error.c_str());
+        return 1;
+    }
+    Report("DefaultPrice", price);
+
+    // What the single methods need: the customers' chains, groups and price
+    // codes, the item units and the contracts of the lines.
+    std::map<std::string, Party> parties;
+    std::vector<CItemUnit> units;
+    std::vector<CPriceContract> contracts;
+    {
+        CCustomerDB customers;
+        CItemUnitDB itemUnits;
+        CPriceContractDB priceContracts;
+        customers.Open();
+        itemUnits.Open();
+        priceContracts.Open();
+        for (const tool::OrderLine& o : orders) {
+            Party& p = parties[o.customer];
+            CCustomer c;
+            if (p.priceCode.empty() && customers.GetCustomer(o.customer.c_str(), c) == 0)
+                p = {c.m_chainCode.str(), c.m_customerGroup.str(), c.m_priceCode.str()};
+            CItemUnit u;
+            if (itemUnits.GetItemUnit(u, o.item.c_str(), o.unit.c_str()) == 0) units.push_back(u);
+            CPriceContract k;
+            if (priceContracts.FindContract(p.chain.c_str(), p.group.c_str(), o.customer.c_str(),
+                                            o.item.c_str(), o.unit.c_str(), k) == 0)
+                contracts.push_back(k);
+        }
+    }
+    auto partyOf = [&](size_t i) -> const Party& { return parties[orders[i].customer]; };
+    const size_t n = orders.size();
+    struct Single {
+        const char* name;
+        size_t count;
+        std::function<void(size_t)> call;
+    };
+    const Single singles[] = {
+        {"MatrixPrice", n,
+         [&](size_t i) {
+             MatrixPriceData m{};
+             DeviatedCostData dev{};
+             Put(m.itemNumber, orders[i].item);
+             Put(m.unit, orders[i].unit);
+             Put(m.priceCode, partyOf(i).priceCode);
+             MatrixPrice(&m, &dev);
+         }},
+        {"ContractPrice", contracts.size(),
+         [&](size_t i) {
+             ContractPriceData c{};
+             DeviatedCostData dev{};
+             c.contract = &contracts[i];
+             ContractPrice(&c, &dev);
+         }},
+        {"CalcSpecialPrice", n,
+         [&](size_t i) {
+             SpecialPriceData s{};
+             Put(s.itemNumber, orders[i].item);
+             Put(s.unit, orders[i].unit);
+             Put(s.chainCode, partyOf(i).chain);
+             Put(s.groupCode, partyOf(i).group);
+             Put(s.customerNumber, orders[i].customer);
+             CalcSpecialPrice(&s);
+         }},
+        {"WhsMarkupPrice", n,
+         [&](size_t i) {
+             WhsMarkupPriceData w{};
+             DeviatedCostData dev{};
+             Put(w.itemNumber, orders[i].item);
+             Put(w.unit, orders[i].unit);
+             Put(w.chainCode, partyOf(i).chain);
+             Put(w.groupCode, partyOf(i).group);
+             Put(w.customerNumber, orders[i].customer);
+             WhsMarkupPrice(&w, &dev);
+         }},
+        {"QuotePrice", n,
+         [&](size_t i) {
+             QuotePriceData q{};
+             DeviatedCostData dev{};
+             Put(q.itemNumber, orders[i].item);
+             Put(q.unit, orders[i].unit);
+             Put(q.customerNumber, orders[i].customer);
+             Put(q.chainCode, partyOf(i).chain);
+             Put(q.groupCode, partyOf(i).group);
+             q.devCost = &dev;
+             QuotePrice(&q);
+         }},
+        {"Round", units.size(),
+         [&](size_t i) {
+             double value = units[i].m_salesCost * 1.3;
+             Round(&units[i], &value);
+         }},
+        {"GetDeviatedCost", n,
+         [&](size_t i) {
+             DeviatedCostData d{};
+             Put(d.customerNumber, orders[i].customer);
+             Put(d.itemNumber, orders[i].item);
+             Put(d.unit, orders[i].unit);
+             GetDeviatedCostData(&d);
+         }},
+        {"GetAllowanceData", n,
+         [&](size_t i) {
+             AllowanceData a{};
+             Put(a.customerNumber, orders[i].customer);
+             Put(a.itemNumber, orders[i].item);
+             Put(a.unit, orders[i].unit);
+             GetAllowanceData(&a);
+         }},
+        {"ValidatePrice", units.size(),
+         [&](size_t i) {
+             const CItemUnit& u = units[i];
+             float value = u.m_salesCost * 1.3f;
+             ValidatePrice(nullptr, &value, u.m_salesCost, u.m_costO, u.m_costI, 0, 'S', 0, 0);
+         }},
+    };
+    for (const Single& s : singles) {
+        Figures f;
+        if (!Compare(s.count, s.call, f, error)) {
+            std::fprintf(stderr, "tarvel-bench: %s reference: %s\n", s.name, error.c_str());
+            return 1;
+        }
+        Report(s.name, f);
+    }
+
+    std::printf("\nMemory of the pricing process above its start (peak resident, KiB)\n\n");
+    std::printf("%-18s %10s %10s %6s\n", "", "tarvel", "reference", "x");
+    std::printf("%-18s %10lld %10lld %6.2f\n", "DefaultPrice", static_cast<long long>(price.oursKb),
+                static_cast<long long>(price.referenceKb),
+                Ratio(static_cast<double>(price.oursKb), static_cast<double>(price.referenceKb)));
+    const auto failures = std::count(statuses.begin(), statuses.end(), -1);
+    if (failures)
+        std::printf("\n%ld order lines named no item unit (DefaultPrice answered -1)\n",
+                    static_cast<long>(failures));
+    return 0;
+}
+
+}  // namespace bench

@@ -1,0 +1,301 @@
+#include "bench/SqliteReference.h"
+
+#include <sqlite3.h>
+
+#include <cstring>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "bench/CallLog.h"
+#include "platform/recman/Backend.h"
+#include "platform/recman/FileLayout.h"
+#include "platform/recman/RecordManager.h"
+#include "platform/recman/SqliteSql.h"
+
+namespace bench {
+
+namespace {
+
+using recman::Seek;
+using recman::Step;
+
+struct Statement {
+    sqlite3_stmt* stmt = nullptr;
+    Statement() = default;
+    Statement(Statement&& other) noexcept : stmt(std::exchange(other.stmt, nullptr)) {}
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    ~Statement() { sqlite3_finalize(stmt); }
+};
+
+// One file on its own connection, with its statements prepared at first use.
+struct File {
+    sqlite3* db = nullptr;
+    recman::FileLayout layout;
+    std::vector<Statement> find;
+    Statement insert, update, remove, step[4], begin, commit, rollback;
+    bool inTransaction = false;
+
+    ~File() {
+        find.clear();
+        for (Statement* s : {&insert, &update, &remove, &step[0], &step[1], &step[2], &step[3],
+                             &begin, &commit, &rollback}) {
+            sqlite3_finalize(s->stmt);
+            s->stmt = nullptr;
+        }
+        sqlite3_close_v2(db);
+    }
+};
+
+struct Cursor {
+    int path = -1;
+    std::string key;
+    int64_t seq = 0;
+    int64_t pos = 0;
+};
+
+// The read kind of a logged operation.
+bool SeekOf(uint16_t op, Seek* how) {
+    switch (op) {
+        case recman::kGetEqual: *how = Seek::kEqual; return true;
+        case recman::kGetGreater: *how = Seek::kGreater; return true;
+        case recman::kGetGreaterOrEqual: *how = Seek::kGreaterOrEqual; return true;
+        case recman::kGetLessThan: *how = Seek::kLess; return true;
+        case recman::kGetLessOrEqual: *how = Seek::kLessOrEqual; return true;
+        case recman::kGetFirst: *how = Seek::kFirst; return true;
+        case recman::kGetLast: *how = Seek::kLast; return true;
+        case recman::kGetNext: *how = Seek::kAfter; return true;
+        case recman::kGetPrevious: *how = Seek::kBefore; return true;
+        default: return false;
+    }
+}
+
+bool StepOf(uint16_t op, Step* how) {
+    switch (op) {
+        case recman::kStepFirst: *how = Step::kFirst; return true;
+        case recman::kStepNext: *how = Step::kNext; return true;
+        case recman::kStepPrevious: *how = Step::kPrevious; return true;
+        case recman::kStepLast: *how = Step::kLast; return true;
+        default: return false;
+    }
+}
+
+}  // namespace
+
+struct SqliteReference::Impl {
+    std::map<std::string, std::string> redirect;
+    std::vector<std::unique_ptr<File>> files;  // by the log's file number
+    std::unordered_map<uint32_t, Cursor> cursors;
+    bool transaction = false;
+    std::vector<File*> joined;
+    size_t mismatches = 0;
+    std::string error;
+    std::vector<recman::Bytes> keys;
+    uint8_t record[65536];  // where a read record goes, as into a caller's buffer
+
+    bool Fail(const std::string& what, sqlite3* db) {
+        error = what + ": " + (db ? sqlite3_errmsg(db) : "no connection");
+        return false;
+    }
+
+    bool Prepare(File& f, const std::string& sql, Statement& slot) {
+        if (slot.stmt) return true;
+        if (sqlite3_prepare_v3(f.db, sql.c_str(), static_cast<int>(sql.size()),
+                               SQLITE_PREPARE_PERSISTENT, &slot.stmt, nullptr) != SQLITE_OK)
+            return Fail("prepare " + sql, f.db);
+        return true;
+    }
+
+    bool OpenFile(uint32_t number) {
+        std::string path = CallLog::File(number);
+        if (auto to = redirect.find(path); to != redirect.end()) path = to->second;
+        auto f = std::make_unique<File>();
+        if (sqlite3_open_v2(path.c_str(), &f->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                            nullptr) != SQLITE_OK)
+            return Fail("open " + path, f->db);
+        sqlite3_busy_timeout(f->db, 0);
+        sqlite3_exec(f->db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+        Statement definition;
+        if (!Prepare(*f, "SELECT definition FROM recman_file WHERE id = 1", definition)) return false;
+        if (sqlite3_step(definition.stmt) != SQLITE_ROW ||
+            recman::ParseFileSpec(static_cast<const uint8_t*>(sqlite3_column_blob(definition.stmt, 0)),
+                                  static_cast<size_t>(sqlite3_column_bytes(definition.stmt, 0)),
+                                  &f->layout) != recman::kSuccess)
+            return Fail("no file definition in " + path, f->db);
+        f->find.resize(f->layout.keys.size() * recman::sql::kSeekKinds);
+        files[number] = std::move(f);
+        return true;
+    }
+
+    // Steps a SELECT of (pos, data[, key, seq]) into the cursor; whether a
+    // row came.
+    bool Fetch(sqlite3_stmt* stmt, Cursor& c, bool withKey) {
+        const bool found = sqlite3_step(stmt) == SQLITE_ROW;
+        if (found) {
+            c.pos = sqlite3_column_int64(stmt, 0);
+            const int n = sqlite3_column_bytes(stmt, 1);
+            std::memcpy(record, sqlite3_column_blob(stmt, 1),
+                        static_cast<size_t>(n) < sizeof record ? static_cast<size_t>(n) : sizeof record);
+            if (withKey) {
+                c.key.assign(static_cast<const char*>(sqlite3_column_blob(stmt, 2)),
+                             static_cast<size_t>(sqlite3_column_bytes(stmt, 2)));
+                c.seq = sqlite3_column_int64(stmt, 3);
+            }
+        }
+        sqlite3_reset(stmt);
+        return found;
+    }
+
+    bool Join(File& f) {
+        if (!transaction || f.inTransaction) return true;
+        if (!Prepare(f, "BEGIN IMMEDIATE", f.begin)) return false;
+        const int rc = sqlite3_step(f.begin.stmt);
+        sqlite3_reset(f.begin.stmt);
+        if (rc != SQLITE_DONE) return Fail("begin", f.db);
+        f.inTransaction = true;
+        joined.push_back(&f);
+        return true;
+    }
+
+    bool EndTransaction(bool commit) {
+        for (File* f : joined) {
+            Statement& slot = commit ? f->commit : f->rollback;
+            if (!Prepare(*f, commit ? "COMMIT" : "ROLLBACK", slot)) return false;
+            const int rc = sqlite3_step(slot.stmt);
+            sqlite3_reset(slot.stmt);
+            if (rc != SQLITE_DONE) return Fail("end of transaction", f->db);
+            f->inTransaction = false;
+        }
+        joined.clear();
+        transaction = false;
+        return true;
+    }
+
+    // Insert or update (at the cursor's record) of a logged record image.
+    bool Write(File& f, Cursor& c, const LoggedCall& call, bool& written) {
+        const std::string_view image = CallLog::Bytes(call);
+        const auto* bytes = reinterpret_cast<const uint8_t*>(image.data());
+        const bool insert = call.operation == recman::kInsert;
+        if (image.size() < f.layout.recordLength) {
+            written = false;
+            return true;
+        }
+        Statement& slot = insert ? f.insert : f.update;
+        if (!Prepare(f, insert ? recman::sql::InsertSql(f.layout) : recman::sql::UpdateSql(f.layout),
+                     slot) ||
+            !Join(f))
+            return false;
+        keys.resize(f.layout.keys.size());
+        sqlite3_stmt* s = slot.stmt;
+        sqlite3_bind_blob(s, 1, image.data(), static_cast<int>(image.size()), SQLITE_STATIC);
+        for (size_t n = 0; n < f.layout.keys.size(); ++n) {
+            keys[n] = recman::EncodeRecordKey(f.layout.keys[n], bytes);
+            sqlite3_bind_blob(s, static_cast<int>(n + 2), keys[n].data(),
+                              static_cast<int>(keys[n].size()), SQLITE_STATIC);
+        }
+        if (!insert) sqlite3_bind_int64(s, static_cast<int>(f.layout.keys.size() + 2), c.pos);
+        int rc = sqlite3_step(s);
+        written = rc == SQLITE_ROW;
+        if (written) {
+            c.pos = sqlite3_column_int64(s, 0);
+            rc = sqlite3_step(s);
+        }
+        sqlite3_reset(s);
+        return true;
+    }
+
+    bool Issue(const LoggedCall& call) {
+        const uint16_t op = call.operation;
+        if (op == recman::kBeginTransaction) {
+            transaction = call.status == 0;
+            return true;
+        }
+        if (op == recman::kEndTransaction || op == recman::kAbortTransaction)
+            return !transaction || EndTransaction(op == recman::kEndTransaction);
+
+        File* f = files[call.file].get();
+        Cursor& c = cursors[call.cursor];
+        const bool expected = call.status == 0 || call.status == recman::kDataBufferTooShort;
+        bool outcome = false;
+        Seek seek;
+        Step step;
+        if (SeekOf(op, &seek)) {
+            const int path = call.keyNumber;
+            if (path < 0 || static_cast<size_t>(path) >= f->layout.keys.size()) return true;
+            const bool byValue = seek != Seek::kFirst && seek != Seek::kLast;
+            const bool along = seek == Seek::kAfter || seek == Seek::kBefore;
+            Statement& slot = f->find[static_cast<size_t>(path) * recman::sql::kSeekKinds +
+                                      static_cast<size_t>(seek)];
+            if (!Prepare(*f, recman::sql::FindSql(f->layout, static_cast<size_t>(path), seek), slot))
+                return false;
+            recman::Bytes value;
+            if (along) {
+                value = c.key;
+                sqlite3_bind_int64(slot.stmt, 2, c.seq);
+            } else if (byValue) {
+                const std::string_view key = CallLog::Bytes(call);
+                if (key.size() < f->layout.keys[static_cast<size_t>(path)].length) return true;
+                value = recman::EncodeKey(f->layout.keys[static_cast<size_t>(path)],
+                                          reinterpret_cast<const uint8_t*>(key.data()));
+            }
+            if (byValue)
+                sqlite3_bind_blob(slot.stmt, 1, value.data(), static_cast<int>(value.size()),
+                                  SQLITE_STATIC);
+            outcome = Fetch(slot.stmt, c, true);
+            if (outcome) c.path = path;
+        } else if (StepOf(op, &step)) {
+            Statement& slot = f->step[static_cast<size_t>(step)];
+            if (!Prepare(*f, recman::sql::StepSql(step), slot)) return false;
+            if (step == Step::kNext || step == Step::kPrevious) sqlite3_bind_int64(slot.stmt, 1, c.pos);
+            outcome = Fetch(slot.stmt, c, false);
+        } else if (op == recman::kInsert || op == recman::kUpdate) {
+            if (!Write(*f, c, call, outcome)) return false;
+        } else if (op == recman::kDelete) {
+            if (!Prepare(*f, "DELETE FROM records WHERE pos = ?1", f->remove) || !Join(*f)) return false;
+            sqlite3_bind_int64(f->remove.stmt, 1, c.pos);
+            outcome = sqlite3_step(f->remove.stmt) == SQLITE_DONE && sqlite3_changes(f->db) > 0;
+            sqlite3_reset(f->remove.stmt);
+        } else {
+            return true;
+        }
+        if (outcome != expected) ++mismatches;
+        return true;
+    }
+};
+
+SqliteReference::SqliteReference(std::map<std::string, std::string> redirect)
+    : m_impl(std::make_unique<Impl>()) {
+    m_impl->redirect = std::move(redirect);
+}
+
+SqliteReference::~SqliteReference() {
+    if (m_impl->transaction) m_impl->EndTransaction(false);
+}
+
+bool SqliteReference::Open() {
+    m_impl->files.clear();
+    m_impl->files.resize(CallLog::FileCount());
+    std::vector<bool> used(CallLog::FileCount(), false);
+    for (const LoggedCall& call : CallLog::Calls()) {
+        if (call.operation != recman::kBeginTransaction && call.operation != recman::kEndTransaction &&
+            call.operation != recman::kAbortTransaction)
+            used[call.file] = true;
+    }
+    for (uint32_t n = 0; n < used.size(); ++n)
+        if (used[n] && !m_impl->OpenFile(n)) return false;
+    return true;
+}
+
+bool SqliteReference::Replay(size_t first, size_t last) {
+    const std::vector<LoggedCall>& calls = CallLog::Calls();
+    for (size_t i = first; i < last && i < calls.size(); ++i)
+        if (!m_impl->Issue(calls[i])) return false;
+    return true;
+}
+
+size_t SqliteReference::Mismatches() const { return m_impl->mismatches; }
+
+const std::string& SqliteReference::Error() const { return m_impl->error; }
+
+}  // namespace bench

@@ -1,0 +1,47 @@
+// The reference of the measured figures: the same lookups and writes that a
+// logged run made (CallLog.h), issued straight to SQLite, with statements
+// prepared once on connections kept open: the statements the record
+// manager's SQLite files are read and written with (platform/recman/
+// SqliteSql.h), each value bound. What the reference leaves out is all that
+// lies around the storage: the tables and their record objects, the record
+// manager call, position blocks, and opening files per call. This and the
+// SQLite back end are the only code that calls SQLite.
+#ifndef TARVEL_BENCH_SQLITEREFERENCE_H
+#define TARVEL_BENCH_SQLITEREFERENCE_H
+
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace bench {
+
+class SqliteReference {
+public:
+    // redirect: files whose logged path is a key are used at the mapped path
+    // instead (the empty copy of a table whose load is replayed).
+    explicit SqliteReference(std::map<std::string, std::string> redirect = {});
+    ~SqliteReference();
+    SqliteReference(const SqliteReference&) = delete;
+    SqliteReference& operator=(const SqliteReference&) = delete;
+
+    // Opens a connection to every file of the log. False, with Error(), when
+    // one cannot be opened.
+    bool Open();
+    // Issues logged calls [first, last). False, with Error(), when a
+    // statement cannot be prepared or a write fails in a way the logged one
+    // did not.
+    bool Replay(size_t first, size_t last);
+    // Reads and writes whose outcome (found or not, written or not) differed
+    // from the logged call's: 0 when the reference did the same work.
+    size_t Mismatches() const;
+    const std::string& Error() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+}  // namespace bench
+
+#endif

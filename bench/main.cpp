@@ -1,0 +1,61 @@
+// tarvel-bench: how fast a line is priced and an update file is loaded,
+// beside the storage's own limit (SqliteReference.h).
+//
+//   tarvel-bench load  DATA WORK             load DATA's update files into WORK
+//   tarvel-bench price DATA WORK [--lines N] [--calls]
+//                                            price DATA's order lines on WORK;
+//                                            --calls: the record manager calls
+//                                            one DefaultPrice makes
+//
+// DATA is a folder that gen-data wrote; WORK the data folder (fresh for
+// load). tools/run-bench.sh builds, generates and runs both.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "bench/Bench.h"
+
+namespace {
+
+// Both parts change the current directory: paths are made absolute first.
+std::string Absolute(const std::string& path) {
+    if (!path.empty() && path[0] == '/') return path;
+    char cwd[4096];
+    return std::string(::getcwd(cwd, sizeof cwd) ? cwd : ".") + "/" + path;
+}
+
+int Usage() {
+    std::fprintf(stderr,
+                 "usage: tarvel-bench load DATA WORK\n"
+                 "       tarvel-bench price DATA WORK [--lines N] [--calls]\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 4) return Usage();
+    const std::string command = argv[1];
+    bench::Options options;
+    options.data = Absolute(argv[2]);
+    options.work = Absolute(argv[3]);
+    for (int i = 4; i < argc; ++i) {
+        const std::string word = argv[i];
+        if (word == "--lines" && i + 1 < argc) {
+            char* end = nullptr;
+            const unsigned long n = std::strtoul(argv[++i], &end, 10);
+            if (*end != '\0' || n == 0) return Usage();
+            options.lines = n;
+        } else if (word == "--calls") {
+            options.describe = true;
+        } else {
+            return Usage();
+        }
+    }
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    if (command == "load") return bench::RunLoad(options);
+    if (command == "price") return bench::RunPricing(options);
+    return Usage();
+}

@@ -1,0 +1,303 @@
+#include "dialogs/PriceCandidates.h"
+
+#include <cstring>
+#include <optional>
+
+#include "pricing/ContractPrice.h"
+#include "pricing/CostChoice.h"
+#include "pricing/CustomPrograms.h"
+#include "pricing/CustomerContext.h"
+#include "pricing/DefaultPrice.h"
+#include "pricing/DeviatedCost.h"
+#include "pricing/PriceRule.h"
+#include "pricing/QuotePrice.h"
+#include "pricing/RequestText.h"
+#include "pricing/Round.h"
+#include "pricing/SpecialPrice.h"
+#include "pricing/WhsMarkupPrice.h"
+#include "tables/CCategoryDB.h"
+#include "tables/CItemDB.h"
+#include "tables/CItemUnitDB.h"
+#include "tables/CPriceContractDB.h"
+#include "tables/CPurchContractDB.h"
+#include "tables/CWhscodeDB.h"
+
+using namespace price_method;
+using pricing::FieldText;
+using pricing::PutField;
+
+namespace {
+
+constexpr int kPriceLevels = 10;
+
+// The text of a method code field: its characters up to the first zero byte.
+std::string CodeText(const char (&code)[5]) { return std::string(code, strnlen(code, 4)); }
+
+// The customer the candidates are for, as the pricing context holds it.
+struct Customer {
+    std::string number;  // 6
+    std::string chain;   // 4
+    std::string group;   // 8
+};
+
+Customer ContextCustomer() {
+    const pricing::CustomerPricingContext& c = pricing::g_customerContext;
+    return {pricing::FixedText(c.m_customerNumber.str(), 6, true),
+            pricing::FixedText(c.m_chainCode.str(), 4, true),
+            pricing::FixedText(c.m_groupCode.str(), 8, true)};
+}
+
+// Whether the item's product line and category allow last-margin pricing: a
+// product line that is found decides, a category that is found can only
+// forbid; a missing item, product line or category forbids nothing.
+bool ItemAllowsLastMargin(const std::string& itemNumber) {
+    CItemDB items;
+    CItem item;
+    if (items.Open() != 0 || items.GetItem(itemNumber.c_str(), item) != 0) return true;
+    bool allowed = true;
+    CWhscodeDB productLines;
+    CWhscode productLine;
+    if (productLines.Open() == 0 && productLines.GetWhscode(item.m_productLine, productLine) == 0)
+        allowed = productLine.m_lastMargin;
+    CCategoryDB categories;
+    CCategory category;
+    if (categories.Open() == 0 && categories.GetCategory(item.m_categoryCode, category) == 0 &&
+        !category.m_lastMargin)
+        allowed = false;
+    return allowed;
+}
+
+// Every price code in code order.
+std::vector<CPriceCode> ReadPriceCodes() {
+    std::vector<CPriceCode> codes;
+    CPriceCodeDB table;
+    if (table.Open() != 0) return codes;
+    CPriceCode code;
+    for (int rc = table.GetFirstPriceCode(code); rc == 0; rc = table.GetNextPriceCode(code))
+        codes.push_back(code);
+    return codes;
+}
+
+// The Market Cost candidate: the item unit's price at the market level of the
+// customer's price code (level 0 when the customer's code is not found; none
+// for a code whose level names no price of the unit).
+void MarketCost(PriceCandidates& c) {
+    int level = 0;
+    for (const CPriceCode& code : c.priceCodes)
+        if (pricing::FixedText(code.m_priceCode.str(), 4) == c.customerPriceCode)
+            level = code.m_marketLevel - 1;
+    if (level < 0 || level >= kPriceLevels) return;
+    c.price[kMarketCost] = c.itemUnit.m_levelPrice[level];
+    c.available[kMarketCost] = c.price[kMarketCost] > 0;
+    c.code[kMarketCost] = "M" + std::to_string(level) + " ";
+}
+
+void PriceContract(PriceCandidates& c, const PriceLine& line, const Customer& customer,
+                   CItemUnit* itemUnit) {
+    CPriceContractDB table;
+    CPriceContract contract;
+    if (table.Open() != 0 ||
+        table.FindContract(customer.chain.c_str(), customer.group.c_str(), customer.number.c_str(),
+                           line.itemNumber.c_str(), line.unit.c_str(), contract) != 0)
+        return;
+    ContractPriceData data{};
+    data.itemUnit = itemUnit;
+    data.contract = &contract;
+    if (pricing::ContractPrice(&data, &c.devCost, nullptr) != 0 || data.found != 1) return;
+    c.available[kPriceContract] = true;
+    c.price[kPriceContract] = data.price;
+    c.code[kPriceContract] = CodeText(data.methodCode);
+    if (data.ownCosts) c.contractCosts = {data.cost, data.costO, data.costI};
+}
+
+void PurchaseContract(PriceCandidates& c, const PriceLine& line, const Customer& customer) {
+    CPurchContractDB table;
+    CPurchContract contract;
+    if (table.Open() != 0 ||
+        table.FindContract(customer.chain.c_str(), customer.number.c_str(), line.itemNumber.c_str(),
+                           line.unit.c_str(), contract) != 0)
+        return;
+    c.available[kPurchaseContract] = contract.m_remainingQuantity > 0;
+    c.price[kPurchaseContract] = contract.m_contractPrice;
+}
+
+// The default price of the line without a final selection, for a special
+// that gives only a deal. None when the line cannot be priced.
+std::optional<DefaultPriceData> DefaultPriceOfLine(const PriceLine& line,
+                                                   const Customer& customer) {
+    DefaultPriceData data{};
+    PutField(data.customerNumber, customer.number);
+    PutField(data.itemNumber, line.itemNumber);
+    PutField(data.unit, line.unit);
+    PutField(data.lastPriceCode, "");
+    data.lastPrice = static_cast<float>(line.lastPrice);
+    data.lastCost = static_cast<float>(line.lastCost);
+    data.lineCost = static_cast<float>(line.costS);
+    data.lineCostO = static_cast<float>(line.costO);
+    data.lineCostI = static_cast<float>(line.costI);
+    data.sequencePrice = -1;
+    // Any final price but -1 keeps the final selection from running.
+    data.finalPrice = line.price == -1 ? 0.0f : static_cast<float>(line.price);
+    if (pricing::DefaultPrice(&data, nullptr) != 0) return std::nullopt;
+    return data;
+}
+
+void Special(PriceCandidates& c, const PriceLine& line, const Customer& customer) {
+    SpecialPriceData data{};
+    PutField(data.itemNumber, line.itemNumber);
+    PutField(data.unit, line.unit);
+    PutField(data.chainCode, customer.chain);
+    PutField(data.groupCode, "");
+    PutField(data.customerNumber, customer.number);
+    data.includeRestricted = 1;
+    pricing::CalcSpecialPrice(&data, nullptr);
+    c.code[kSpecial] = data.restricted ? "SP  " : "FP  ";
+    if (data.specialFound == 1) {
+        c.available[kSpecial] = true;
+        c.price[kSpecial] = data.specialPrice;
+        return;
+    }
+    if (data.dealFound != 1) return;
+    std::optional<DefaultPriceData> priced = DefaultPriceOfLine(line, customer);
+    if (!priced) return;
+    if (data.restricted) {
+        // A line that no method prices has no price to take the deal from.
+        c.available[kSpecial] = priced->sequencePrice >= 0;
+        c.price[kSpecial] = priced->sequencePrice - data.dealAmount;
+    } else {
+        c.available[kSpecial] = priced->specialFlag == 1 && priced->sequencePrice >= 0;
+        c.price[kSpecial] = priced->specialPrice;
+    }
+    if (!c.available[kSpecial]) c.price[kSpecial] = 0;
+}
+
+void Quote(PriceCandidates& c, const PriceLine& line, const Customer& customer,
+           CItemUnit* itemUnit) {
+    QuotePriceData data{};
+    PutField(data.itemNumber, line.itemNumber);
+    PutField(data.unit, line.unit);
+    PutField(data.customerNumber, customer.number);
+    PutField(data.chainCode, customer.chain);
+    PutField(data.groupCode, customer.group);
+    data.itemUnit = itemUnit;
+    if (pricing::QuotePrice(&data, nullptr) == -1) return;
+    c.available[kQuote] = true;
+    c.price[kQuote] = data.price;
+    c.code[kQuote] = CodeText(data.methodCode);
+}
+
+// The customer's (or its chain's) own markup applied to the line's cost.
+double CustomerMarkupPrice(const PriceLine& line, const CItemUnit& itemUnit) {
+    const pricing::CustomerPricingContext& m = pricing::g_customerContext;
+    double price = 0;
+    if (!m.m_bZeroPrice) {
+        double cost = m.m_markupCostLetter == 'I'   ? line.costI
+                      : m.m_markupCostLetter == 'S' ? line.costS
+                                                    : line.costO;
+        double markup = m.m_markupValue;
+        if (m.m_markupMethodLetter == 'C') {
+            price = pricing::AmountPrice(cost, markup);
+        } else if (m.m_markupMethodLetter == 'P') {
+            price = pricing::MarkupPrice(cost, markup);
+        } else {
+            if (markup >= 100) markup = 99;
+            price = cost / (1 - markup / 100);
+        }
+        price += m.m_markupAddOn;
+    }
+    price = pricing::Cents(price);
+    pricing::Round(&itemUnit, &price, nullptr);
+    return price;
+}
+
+void CostPlus(PriceCandidates& c, const PriceLine& line, const Customer& customer,
+              CItemUnit* itemUnit) {
+    WhsMarkupPriceData data{};
+    PutField(data.itemNumber, line.itemNumber);
+    PutField(data.unit, line.unit);
+    PutField(data.chainCode, customer.chain);
+    PutField(data.groupCode, customer.group);
+    PutField(data.customerNumber, customer.number);
+    data.itemUnit = itemUnit;
+    pricing::WhsMarkupPrice(&data, &c.devCost, nullptr);
+    if (data.found == 1) {
+        c.available[kCostPlus] = true;
+        c.price[kCostPlus] = data.price;
+        c.code[kCostPlus] = CodeText(data.methodCode);
+    } else if (pricing::g_customerContext.m_bMarkupOn) {
+        c.available[kCostPlus] = true;
+        c.price[kCostPlus] = CustomerMarkupPrice(line, c.itemUnit);
+        c.code[kCostPlus] = "FM  ";
+    }
+}
+
+void Produce(PriceCandidates& c, const Customer& customer) {
+    c.produceProgram = pricing::g_customerContext.m_strCustomProgram == pricing::kProduceProgram;
+    if (!c.produceProgram) return;
+    std::optional<double> price =
+        pricing::ProducePrice(c.itemUnit, customer.number.c_str(), nullptr);
+    c.available[kProduce] = price.has_value();
+    c.price[kProduce] = price.value_or(0);
+}
+
+}  // namespace
+
+double PriceCandidates::MatrixPrice(const CPriceCode& priceCode, const LineCosts& costs) const {
+    int column = priceCode.m_matrixColumn - 1;
+    bool inMatrix = hasMatrix && column >= 0 && column < CPricing::kColumns;
+    double value = inMatrix ? matrix.m_value[column] : 0.0;
+    char method = inMatrix ? matrix.m_methodLetter[column] : ' ';
+    char letter = hasMatrix ? matrix.m_costLetter : 'S';
+    double cost = letter == 'O'   ? costs.o
+                  : letter == 'I' ? costs.i
+                  : letter == 'A' ? itemUnit.m_costA
+                                  : costs.s;
+    double result =
+        method == 'M' && value >= 100 ? 0.0 : pricing::MatrixColumnPrice(method, value, cost);
+    pricing::Round(&itemUnit, &result, nullptr);
+    return result;
+}
+
+PriceCandidates FindPriceCandidates(const PriceLine& line) {
+    PriceCandidates c;
+    Customer customer = ContextCustomer();
+    c.customerPriceCode = pricing::FixedText(pricing::g_customerContext.m_priceCode.str(), 4, true);
+    for (Method always : {kManual, kOneTimeDeal, kMatrix, kNoCharge}) c.available[always] = true;
+    c.code[kManual] = "MN  ";
+    c.code[kOneTimeDeal] = "1X  ";
+    c.code[kPurchaseContract] = "BT  ";
+    c.code[kLastMargin] = "LM  ";
+    c.code[kProduce] = "CSTM";
+    c.code[kNoCharge] = "NC  ";
+
+    PutField(c.devCost.customerNumber, customer.number);
+    PutField(c.devCost.itemNumber, line.itemNumber);
+    PutField(c.devCost.unit, line.unit);
+    pricing::GetDeviatedCostData(&c.devCost, nullptr);
+    if (!pricing::HasDeviatedCost(&c.devCost)) c.devCost.found = 0;
+
+    c.available[kLastMargin] = line.lastMarginRequest && ItemAllowsLastMargin(line.itemNumber);
+
+    c.priceCodes = ReadPriceCodes();
+    CItemUnit* itemUnit = nullptr;
+    {
+        CItemUnitDB units;
+        if (units.Open() == 0 &&
+            units.GetItemUnit(c.itemUnit, line.itemNumber.c_str(), line.unit.c_str()) == 0)
+            itemUnit = &c.itemUnit;
+    }
+    if (itemUnit) {
+        CPricingDB matrices;
+        c.hasMatrix =
+            matrices.Open() == 0 && matrices.GetPricing(c.itemUnit.m_matrixCode, c.matrix) == 0;
+    }
+    MarketCost(c);
+
+    PriceContract(c, line, customer, itemUnit);
+    PurchaseContract(c, line, customer);
+    Special(c, line, customer);
+    Quote(c, line, customer, itemUnit);
+    CostPlus(c, line, customer, itemUnit);
+    Produce(c, customer);
+    return c;
+}

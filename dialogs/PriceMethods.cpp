@@ -1,0 +1,68 @@
+#include "dialogs/PriceMethods.h"
+
+#include "pricing/ValidatePrice.h"
+
+namespace price_method {
+
+// ValidatePrice knows three of these indexes by their numbers.
+static_assert(kManual == pricing::kMethodManual);
+static_assert(kLastMargin == pricing::kMethodLastMargin);
+static_assert(kOneTimeDeal == pricing::kMethodOneTimeDeal);
+
+namespace {
+
+struct Entry {
+    int buttonId;
+    const char* label;
+};
+
+// By method index.
+constexpr Entry kEntries[kCount] = {
+    {1000, "Manual Price"},      {1001, "Special Price"},   {1002, "No Charge"},
+    {1004, "Last Margin"},       {1029, "Matrix"},          {1005, "Price Contract"},
+    {1006, "One Time Deal"},     {1003, "Market Cost"},     {1007, "Cost Plus"},
+    {1008, "Purchase Contract"}, {1009, "Produce Pricing"}, {1010, "Price Quote"},
+};
+
+// Two-character codes and their methods, tested in this order.
+struct Prefix {
+    std::string_view code;
+    Method method;
+};
+constexpr Prefix kPrefixes[] = {
+    {"QU", kQuote},
+    {"MN", kManual},
+    {"FM", kCostPlus},
+    {"FC", kCostPlus},
+    {"F%", kCostPlus},
+    {"FB", kCostPlus},
+    {"SP", kSpecial},
+    {"FP", kSpecial},
+    {"NC", kNoCharge},
+    {"LM", kLastMargin},
+    {"1X", kOneTimeDeal},
+    {"PC", kPriceContract},
+    {"BT", kPurchaseContract},
+};
+
+}  // namespace
+
+int ButtonId(Method method) { return kEntries[method].buttonId; }
+
+const char* Label(Method method) { return kEntries[method].label; }
+
+int MethodOfButton(int id) {
+    for (int m = 0; m < kCount; ++m)
+        if (kEntries[m].buttonId == id) return m;
+    return -1;
+}
+
+Method MethodOfCode(std::string_view code) {
+    for (const Prefix& p : kPrefixes)
+        if (code.substr(0, 2) == p.code) return p.method;
+    if (code.substr(0, 4) == "CSTM") return kProduce;
+    if (!code.empty() && code[0] == 'M') return kMarketCost;
+    return kMatrix;
+}
+
+}  // namespace price_method

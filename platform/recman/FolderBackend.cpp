@@ -1,0 +1,121 @@
+// The choice of back end per data folder: the folder's tarvel-store.conf,
+// read again whenever it changes, names a PostgreSQL store; without one the
+// folder's files are SQLite files. A configuration that cannot be used
+// answers its status for every file of the folder and never falls back to
+// files in the folder (a workstation would otherwise write to a copy of its
+// own).
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <utility>
+
+#include "platform/recman/Backend.h"
+#include "platform/recman/PgBackend.h"
+#include "platform/recman/PgSession.h"
+#include "platform/recman/StoreConfig.h"
+
+namespace recman {
+
+namespace {
+
+constexpr size_t kMaxConfigSize = 64 * 1024;
+
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+class FolderBackend final : public Backend {
+public:
+    FolderBackend() : m_sqlite(MakeSqliteBackend()), m_pool(std::make_shared<pg::Pool>()) {}
+
+    Status Identify(const std::string& path, FileId* id) override {
+        Backend* backend = nullptr;
+        if (Status st = Choose(path, &backend); st != kSuccess) return st;
+        return backend->Identify(path, id);
+    }
+
+    Status Open(const std::string& path, std::unique_ptr<BackendFile>* out) override {
+        Backend* backend = nullptr;
+        if (Status st = Choose(path, &backend); st != kSuccess) return st;
+        return backend->Open(path, out);
+    }
+
+    Status Create(const std::string& path, const FileLayout& layout) override {
+        Backend* backend = nullptr;
+        if (Status st = Choose(path, &backend); st != kSuccess) return st;
+        return backend->Create(path, layout);
+    }
+
+    void Release() override {
+        m_stores.clear();
+        m_pool->Clear();
+    }
+
+private:
+    // What a configuration file said when it had this identity.
+    struct Seen {
+        bool read = false;
+        struct stat st {};
+        Status status = kSuccess;
+        StoreConfig config;
+    };
+
+    static bool Unchanged(const struct stat& a, const struct stat& b) {
+        return a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
+               a.st_mtim.tv_nsec == b.st_mtim.tv_nsec && a.st_ctim.tv_sec == b.st_ctim.tv_sec &&
+               a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+    }
+
+    static Status Read(const std::string& file, StoreConfig* config) {
+        std::ifstream in(file, std::ios::binary);
+        if (!in) return kAccessDenied;
+        std::ostringstream text;
+        text << in.rdbuf();
+        if (in.bad() || text.str().size() > kMaxConfigSize) return kAccessDenied;
+        return ParseStoreConfig(text.str(), config);
+    }
+
+    Status Choose(const std::string& path, Backend** out) {
+        const std::string file = FolderOf(path) + "/" + kStoreConfigName;
+        struct stat st {};
+        if (::stat(file.c_str(), &st) != 0) {
+            if (errno != ENOENT && errno != ENOTDIR) return kAccessDenied;
+            *out = m_sqlite.get();
+            return kSuccess;
+        }
+        if (!S_ISREG(st.st_mode)) return kInvalidFileName;
+
+        Seen& seen = m_seen[{st.st_dev, st.st_ino}];
+        if (!seen.read || !Unchanged(seen.st, st)) {
+            seen.read = true;
+            seen.st = st;
+            seen.status = Read(file, &seen.config);
+            if (seen.status != kSuccess) seen.config = StoreConfig{};
+        }
+        if (seen.status != kSuccess) return seen.status;
+
+        std::unique_ptr<Backend>& store = m_stores[{seen.config.conninfo, seen.config.schema}];
+        if (store == nullptr) store = MakePgBackend(seen.config, m_pool, ++m_storeNumber);
+        *out = store.get();
+        return kSuccess;
+    }
+
+    std::unique_ptr<Backend> m_sqlite;
+    std::shared_ptr<pg::Pool> m_pool;
+    std::map<std::pair<dev_t, ino_t>, Seen> m_seen;
+    std::map<std::pair<std::string, std::string>, std::unique_ptr<Backend>> m_stores;
+    uint64_t m_storeNumber = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> MakeFolderBackend() { return std::make_unique<FolderBackend>(); }
+
+}  // namespace recman

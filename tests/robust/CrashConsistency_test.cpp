@@ -1,0 +1,166 @@
+// A load killed (SIGKILL) at random moments loses nothing: after every kill
+// each table file opens and passes the store's integrity check, every line
+// the loading process reported applied is there and whole, and a load
+// started again from the reported offset finishes the job.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/recman/Backend.h"
+#include "tables/CControlDB.h"
+#include "tables/CItemDB.h"
+#include "tests/robust/ToolProcess.h"
+#include "tests/support/TestFolder.h"
+
+namespace tarvel_test {
+namespace {
+
+constexpr int kItems = 30000;
+constexpr int kKills = 25;
+
+// Item i: a number, and pairs of fields that must agree when read back.
+CItem Item(int i) {
+    CItem item;
+    char number[16];
+    std::snprintf(number, sizeof number, "CR%06d", i);
+    item.m_itemNumber = number;
+    item.m_description = CString(("crash test item " + std::to_string(i)).c_str());
+    item.m_numberA = i;
+    item.m_amount[0] = static_cast<float>(i % 5000);
+    item.m_amount[9] = static_cast<float>(3 * (i % 5000));
+    item.m_note = CString(("note of item " + std::to_string(i)).c_str());
+    return item;
+}
+
+// 0 when item i is stored whole; else the status of the read, or -1 for a
+// record whose fields do not agree.
+int CheckItem(CItemDB& table, int i) {
+    CItem expected = Item(i), stored;
+    int rc = table.GetItem(expected.m_itemNumber, stored);
+    if (rc != 0) return rc;
+    bool whole = stored.m_numberA == i && stored.m_amount[0] == expected.m_amount[0] &&
+                 stored.m_amount[9] == expected.m_amount[9] &&
+                 stored.m_description.TrimRight() == expected.m_description &&
+                 stored.m_note == expected.m_note;
+    return whole ? 0 : -1;
+}
+
+// Applies ITEM.DB's update file from offset in a child process that writes
+// to progressFd each offset the run reports as stored for good (a line end).
+// Returns the child's id.
+pid_t StartLoad(const std::string& file, uint32_t offset, int progressFd) {
+    pid_t pid = fork();
+    if (pid != 0) return pid;
+    CItemDB table;
+    if (!table.OpenUpdateFile(file.c_str(), offset, 1026, false)) _exit(3);
+    if (table.Open() != 0 && table.Create("ITEM.DB") != 0) _exit(4);
+    table.RunUpdate([&](uint32_t done, uint32_t) {
+        if (write(progressFd, &done, sizeof done) != sizeof done) _exit(5);
+    });
+    _exit(table.GetMessageCount() == 0 ? 0 : 6);
+}
+
+// Every table file of the folder opens and is sound.
+void ExpectTablesSound() {
+    for (const char* name : {"ITEM.DB", "CONTROL.DB"}) {
+        EXPECT_EQ(recman::CheckSqliteIntegrity(name), recman::kSuccess) << name;
+    }
+    CControlDB control;
+    EXPECT_EQ(control.Open(), 0);
+    CControl setting;
+    EXPECT_EQ(control.GetValue(setting, "SLS_CONTROL.SEQ"), 0);
+}
+
+TEST(CrashConsistency, KilledLoadsLoseNothingAndResumeFromTheirOffset) {
+    TestFolder folder;
+    {
+        std::string control = "SLS_CONTROL.SEQ" + std::string(15, ' ') + "I00007 \n";
+        CControlDB table;
+        ASSERT_EQ(table.Create("CONTROL.DB"), 0);
+        folder.Write("control.txt", control);
+        ASSERT_TRUE(table.OpenUpdateFile("control.txt", 0, 1026, false));
+        table.RunUpdate();
+        ASSERT_EQ(table.GetMessageCount(), 0);
+    }
+    std::string update;
+    std::vector<uint32_t> lineEnd;  // the offset after each line
+    for (int i = 0; i < kItems; ++i) {
+        CItem item = Item(i);
+        update += CItemDB::FormatUpdateLine(item, 1026);
+        lineEnd.push_back(static_cast<uint32_t>(update.size()));
+    }
+    std::string file = folder.Write("items.txt", update);
+
+    std::mt19937 random(20240611);
+    uint32_t offset = 0;
+    int applied = 0;  // lines reported stored for good
+    int kills = 0;
+    int checked = 0;  // lines already checked after an earlier kill
+    // The number of lines stored up to offset `reached`, a line end.
+    auto linesUpTo = [&](uint32_t reached) {
+        auto end = std::lower_bound(lineEnd.begin(), lineEnd.end(), reached);
+        EXPECT_TRUE(end != lineEnd.end() && *end == reached) << reached << " is no line end";
+        return static_cast<int>(end - lineEnd.begin()) + 1;
+    };
+    while (kills < kKills && applied < kItems) {
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        auto started = std::chrono::steady_clock::now();
+        pid_t child = StartLoad(file, offset, fds[1]);
+        close(fds[1]);
+        // Wait for its first report, then kill it after a random share of
+        // the time that took: mostly in the middle of writing lines.
+        uint32_t reached = 0;
+        if (read(fds[0], &reached, sizeof reached) == sizeof reached) applied = linesUpTo(reached);
+        auto took = std::chrono::steady_clock::now() - started;
+        std::this_thread::sleep_for(took * (random() % 150) / 100);
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        // Reports made between the first and the kill count too.
+        while (read(fds[0], &reached, sizeof reached) == sizeof reached) applied = linesUpTo(reached);
+        close(fds[0]);
+        offset = applied > 0 ? lineEnd[static_cast<size_t>(applied - 1)] : 0;
+        if (WIFSIGNALED(status)) ++kills;
+
+        SCOPED_TRACE("after kill " + std::to_string(kills) + ", " + std::to_string(applied) +
+                     " lines applied");
+        ExpectTablesSound();
+        // The lines reported since the last kill are there whole, and so is
+        // every 37th before them; none is missing (the count). Lines after
+        // the last report are there whole or not at all.
+        CItemDB items;
+        ASSERT_EQ(items.Open(), 0);
+        for (int i = 0; i < applied; ++i) {
+            if (i < checked && i % 37 != 0) continue;
+            ASSERT_EQ(CheckItem(items, i), 0) << "item " << i;
+        }
+        checked = applied;
+        int stored = static_cast<int>(items.GetRecordCount());
+        ASSERT_GE(stored, applied);
+        for (int i = applied; i < stored; ++i) ASSERT_EQ(CheckItem(items, i), 0) << "item " << i;
+    }
+    EXPECT_EQ(kills, kKills);
+
+    // The tool finishes the job from the last offset reported.
+    ToolRun run = RunTool({"load", "ITEM.DB", "items.txt", "--offset", std::to_string(offset)},
+                          folder.path(), folder.path());
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    ExpectTablesSound();
+    CItemDB items;
+    ASSERT_EQ(items.Open(), 0);
+    for (int i = 0; i < kItems; ++i) ASSERT_EQ(CheckItem(items, i), 0) << "item " << i;
+    EXPECT_EQ(items.GetRecordCount(), static_cast<uint32_t>(kItems));
+}
+
+}  // namespace
+}  // namespace tarvel_test

@@ -1,0 +1,49 @@
+// One order line priced through the DefaultPrice export, as a host prices
+// it, optionally with the pricing trace of that very call.
+#ifndef TARVEL_TOOLS_LINEPRICING_H
+#define TARVEL_TOOLS_LINEPRICING_H
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tarvel/tarvel.h"
+
+namespace tool {
+
+struct LineRequest {
+    std::string customer;  // at most 6 characters
+    std::string item;      // 12
+    std::string unit;      // 3
+    float lastPrice = 0;
+    float lastCost = 0;
+    std::string lastPriceCode;  // 4
+    bool lastMargin = false;
+    bool altCost = false;
+};
+
+struct PricedLine {
+    int status = 0;                  // DefaultPrice's result: 0, or -1 (no such item unit)
+    DefaultPriceData block{};        // the request block after the call
+    std::vector<std::string> notes;  // the trace, when asked for
+    std::string how;                 // how the price was reached, from the trace
+};
+
+// The texts of request that do not fit their fields, named ("--item"); ""
+// when every one fits.
+std::string TooLong(const LineRequest& request);
+
+// Fills a DefaultPriceData block for request (texts blank-padded, sequence
+// and final price -1, no item unit given) and calls DefaultPrice. With
+// explain the call's trace is collected in notes.
+PricedLine PriceLine(const LineRequest& request, bool explain);
+
+// The output fields of a priced block, by their member names, as text.
+std::vector<std::pair<std::string, std::string>> OutputFields(const DefaultPriceData& block);
+
+// An amount as text: at least two decimals, at most four.
+std::string Amount(double value);
+
+}  // namespace tool
+
+#endif

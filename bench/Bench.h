@@ -13,6 +13,7 @@ struct Options {
     std::string work;      // the data folder the tables are loaded into
     size_t lines = 100000;  // order lines priced per pass
     bool describe = false;  // print the record manager calls of one DefaultPrice
+    std::string only;       // measure this export alone (for profiling)
 };
 
 // Loads every table's update file into a fresh data folder `work` (which

@@ -192,7 +192,8 @@ int RunPricing(const Options& options) {
     PrintLatencyHeader("export");
     Figures price;
     std::vector<int> statuses(orders.size());
-    const bool compared = Compare(
+    const bool measurePrice = options.only.empty() || options.only == "DefaultPrice";
+    const bool compared = !measurePrice || Compare(
         orders.size(),
         [&](size_t i) {
             DefaultPriceData d = blocks[i];
@@ -203,7 +204,7 @@ int RunPricing(const Options& options) {
         std::fprintf(stderr, "tarvel-bench: DefaultPrice reference: %s\n", error.c_str());
         return 1;
     }
-    Report("DefaultPrice", price);
+    if (measurePrice) Report("DefaultPrice", price);
 
     // What the single methods need: the customers' chains, groups and price
     // codes, the item units and the contracts of the lines.
@@ -316,6 +317,7 @@ int RunPricing(const Options& options) {
          }},
     };
     for (const Single& s : singles) {
+        if (!options.only.empty() && options.only != s.name) continue;
         Figures f;
         if (!Compare(s.count, s.call, f, error)) {
             std::fprintf(stderr, "tarvel-bench: %s reference: %s\n", s.name, error.c_str());
@@ -324,6 +326,7 @@ int RunPricing(const Options& options) {
         Report(s.name, f);
     }
 
+    if (!measurePrice) return 0;
     std::printf("\nMemory of the pricing process above its start (peak resident, KiB)\n\n");
     std::printf("%-18s %10s %10s %6s\n", "", "tarvel", "reference", "x");
     std::printf("%-18s %10lld %10lld %6.2f\n", "DefaultPrice", static_cast<long long>(price.oursKb),

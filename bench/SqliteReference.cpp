@@ -99,8 +99,14 @@ struct SqliteReference::Impl {
         return false;
     }
 
-    bool Prepare(File& f, const std::string& sql, Statement& slot) {
+    // Prepares slot once; sql() gives the text.
+    template <class Sql>
+    bool Prepare(File& f, Sql&& sql, Statement& slot) {
         if (slot.stmt) return true;
+        return PrepareText(f, std::string(sql()), slot);
+    }
+
+    bool PrepareText(File& f, const std::string& sql, Statement& slot) {
         if (sqlite3_prepare_v3(f.db, sql.c_str(), static_cast<int>(sql.size()),
                                SQLITE_PREPARE_PERSISTENT, &slot.stmt, nullptr) != SQLITE_OK)
             return Fail("prepare " + sql, f.db);
@@ -117,7 +123,8 @@ struct SqliteReference::Impl {
         sqlite3_busy_timeout(f->db, 0);
         sqlite3_exec(f->db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
         Statement definition;
-        if (!Prepare(*f, "SELECT definition FROM recman_file WHERE id = 1", definition)) return false;
+        if (!PrepareText(*f, "SELECT definition FROM recman_file WHERE id = 1", definition))
+            return false;
         if (sqlite3_step(definition.stmt) != SQLITE_ROW ||
             recman::ParseFileSpec(static_cast<const uint8_t*>(sqlite3_column_blob(definition.stmt, 0)),
                                   static_cast<size_t>(sqlite3_column_bytes(definition.stmt, 0)),
@@ -149,7 +156,7 @@ struct SqliteReference::Impl {
 
     bool Join(File& f) {
         if (!transaction || f.inTransaction) return true;
-        if (!Prepare(f, "BEGIN IMMEDIATE", f.begin)) return false;
+        if (!Prepare(f, [] { return "BEGIN IMMEDIATE"; }, f.begin)) return false;
         const int rc = sqlite3_step(f.begin.stmt);
         sqlite3_reset(f.begin.stmt);
         if (rc != SQLITE_DONE) return Fail("begin", f.db);
@@ -161,7 +168,7 @@ struct SqliteReference::Impl {
     bool EndTransaction(bool commit) {
         for (File* f : joined) {
             Statement& slot = commit ? f->commit : f->rollback;
-            if (!Prepare(*f, commit ? "COMMIT" : "ROLLBACK", slot)) return false;
+            if (!Prepare(*f, [&] { return commit ? "COMMIT" : "ROLLBACK"; }, slot)) return false;
             const int rc = sqlite3_step(slot.stmt);
             sqlite3_reset(slot.stmt);
             if (rc != SQLITE_DONE) return Fail("end of transaction", f->db);
@@ -182,9 +189,10 @@ struct SqliteReference::Impl {
             return true;
         }
         Statement& slot = insert ? f.insert : f.update;
-        if (!Prepare(f, insert ? recman::sql::InsertSql(f.layout) : recman::sql::UpdateSql(f.layout),
-                     slot) ||
-            !Join(f))
+        auto sql = [&] {
+            return insert ? recman::sql::InsertSql(f.layout) : recman::sql::UpdateSql(f.layout);
+        };
+        if (!Prepare(f, sql, slot) || !Join(f))
             return false;
         keys.resize(f.layout.keys.size());
         sqlite3_stmt* s = slot.stmt;
@@ -227,8 +235,8 @@ struct SqliteReference::Impl {
             const bool along = seek == Seek::kAfter || seek == Seek::kBefore;
             Statement& slot = f->find[static_cast<size_t>(path) * recman::sql::kSeekKinds +
                                       static_cast<size_t>(seek)];
-            if (!Prepare(*f, recman::sql::FindSql(f->layout, static_cast<size_t>(path), seek), slot))
-                return false;
+            auto sql = [&] { return recman::sql::FindSql(f->layout, static_cast<size_t>(path), seek); };
+            if (!Prepare(*f, sql, slot)) return false;
             recman::Bytes value;
             if (along) {
                 value = c.key;
@@ -246,13 +254,14 @@ struct SqliteReference::Impl {
             if (outcome) c.path = path;
         } else if (StepOf(op, &step)) {
             Statement& slot = f->step[static_cast<size_t>(step)];
-            if (!Prepare(*f, recman::sql::StepSql(step), slot)) return false;
+            if (!Prepare(*f, [&] { return recman::sql::StepSql(step); }, slot)) return false;
             if (step == Step::kNext || step == Step::kPrevious) sqlite3_bind_int64(slot.stmt, 1, c.pos);
             outcome = Fetch(slot.stmt, c, false);
         } else if (op == recman::kInsert || op == recman::kUpdate) {
             if (!Write(*f, c, call, outcome)) return false;
         } else if (op == recman::kDelete) {
-            if (!Prepare(*f, "DELETE FROM records WHERE pos = ?1", f->remove) || !Join(*f)) return false;
+            auto sql = [] { return "DELETE FROM records WHERE pos = ?1"; };
+            if (!Prepare(*f, sql, f->remove) || !Join(*f)) return false;
             sqlite3_bind_int64(f->remove.stmt, 1, c.pos);
             outcome = sqlite3_step(f->remove.stmt) == SQLITE_DONE && sqlite3_changes(f->db) > 0;
             sqlite3_reset(f->remove.stmt);

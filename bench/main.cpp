@@ -6,6 +6,7 @@
 //                                            price DATA's order lines on WORK;
 //                                            --calls: the record manager calls
 //                                            one DefaultPrice makes
+//                                            [--only EXPORT] that export alone
 //
 // DATA is a folder that gen-data wrote; WORK the data folder (fresh for
 // load). tools/run-bench.sh builds, generates and runs both.
@@ -29,7 +30,7 @@ std::string Absolute(const std::string& path) {
 int Usage() {
     std::fprintf(stderr,
                  "usage: tarvel-bench load DATA WORK\n"
-                 "       tarvel-bench price DATA WORK [--lines N] [--calls]\n");
+                 "       tarvel-bench price DATA WORK [--lines N] [--calls] [--only EXPORT]\n");
     return 2;
 }
 
@@ -50,6 +51,8 @@ int main(int argc, char** argv) {
             options.lines = n;
         } else if (word == "--calls") {
             options.describe = true;
+        } else if (word == "--only" && i + 1 < argc) {
+            options.only = argv[++i];
         } else {
             return Usage();
         }

@@ -520,6 +520,32 @@ TEST_F(PriceDialogTest, LeavingThePriceCodeChoosesMatrix) {
     EXPECT_FLOAT_EQ(request.price, 13);
 }
 
+// The template keeps the sales cost field hidden; a dialog that shows it.
+class SalesCostShown : public CPriceDlg {
+  public:
+    using CPriceDlg::CPriceDlg;
+
+  protected:
+    bool OnInitDialog() override {
+        CPriceDlg::OnInitDialog();
+        ShowDlgItem(IDC_SALES_COST, true);
+        return true;
+    }
+};
+
+TEST_F(PriceDialogTest, AKeyedSalesCostPricesAgain) {
+    ScriptedUi ui(m_folder, {"click 1004", "text 235 9", "dump", "leave 235", "cancel"});
+    ASSERT_TRUE(pricing::LoadCustomerPricingContext("C1"));
+    SalesCostShown dialog("I1", "CS", "", "MN  ", 0, 12, 36, 1, 10, 12.5f, 8, 8, 0, 9, nullptr);
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    std::vector<std::string> lines = ui.Lines();
+    EXPECT_EQ(Shown(lines, IDC_PRICE), "    14.06");      // last margin: 9 / 0.64
+    EXPECT_EQ(Shown(lines, IDC_COST_CODE), "DOO\\nAOO");  // 9.00
+    EXPECT_EQ(Shown(lines, IDC_SALES_COST), "9");
+    EXPECT_EQ(dialog.GetDlgItemText(IDC_SALES_COST), "9.00");  // shown again on leaving
+    EXPECT_DOUBLE_EQ(dialog.m_altCost2, 9);
+}
+
 // ---- Costs in code -----------------------------------------------------------------------
 
 TEST_F(PriceDialogTest, CostCodeLinesByCostLevel) {

@@ -208,6 +208,24 @@ TEST(HostileFiles, TableFilesOfAnotherLayout) {
             EXPECT_EQ(table->Open(info.fileName), 0);  // still a table file
         }
     }
+
+    // Pricing from such files finds nothing and answers as for a missing record.
+    Replace(folder.File("ITEMUNIT.DB"), donors[0].second);
+    Replace(folder.File("DEVCOST.DB"), donors[1].second);
+    CItemUnitDB units;
+    CItemUnit unit;
+    ASSERT_EQ(units.Open(), 0);
+    EXPECT_EQ(units.GetItemUnit(unit, "GROUP.SETTING_1", ""), 6);  // the file has no such key
+    DefaultPriceData line{};
+    std::memcpy(line.itemNumber, "GROUP.SETTIN", 12);
+    std::memcpy(line.unit, "G_1", 3);
+    line.sequencePrice = -1;
+    line.finalPrice = -1;
+    EXPECT_EQ(DefaultPrice(&line), -1);
+    DeviatedCostData dev{};
+    std::memcpy(dev.customerNumber, "LONGNO", 6);
+    EXPECT_EQ(GetDeviatedCostData(&dev), 0);
+    EXPECT_EQ(dev.found, 0);
 }
 
 // Update files that are no text: binary bytes, one endless line without a

@@ -111,7 +111,7 @@ bool Compare(size_t count, const std::function<void(size_t)>& call, Figures& f,
         start = Clock::now();
         for (size_t i = 0; i < count; ++i) {
             Clock::time_point t0 = Clock::now();
-            if (!reference.Replay(units[i], units[i + 1])) {
+            if (!reference.Replay(units[i], units[i + 1], true)) {
                 error = reference.Error();
                 return false;
             }

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstring>
 #include <unordered_map>
 #include <utility>
@@ -34,13 +35,14 @@ struct File {
     sqlite3* db = nullptr;
     recman::FileLayout layout;
     std::vector<Statement> find;
-    Statement insert, update, remove, step[4], begin, commit, rollback;
+    Statement insert, update, remove, step[4], begin, beginRead, commit, rollback;
     bool inTransaction = false;
+    bool reading = false;
 
     ~File() {
         find.clear();
         for (Statement* s : {&insert, &update, &remove, &step[0], &step[1], &step[2], &step[3],
-                             &begin, &commit, &rollback}) {
+                             &begin, &beginRead, &commit, &rollback}) {
             sqlite3_finalize(s->stmt);
             s->stmt = nullptr;
         }
@@ -89,6 +91,8 @@ struct SqliteReference::Impl {
     std::unordered_map<uint32_t, Cursor> cursors;
     bool transaction = false;
     std::vector<File*> joined;
+    bool readScope = false;
+    std::vector<File*> reading;
     size_t mismatches = 0;
     std::string error;
     std::vector<recman::Bytes> keys;
@@ -154,7 +158,38 @@ struct SqliteReference::Impl {
         return found;
     }
 
+    // Runs one of a file's transaction statements.
+    bool RunStatement(File& f, const char* sql, Statement& slot) {
+        if (!Prepare(f, [&] { return sql; }, slot)) return false;
+        const int rc = sqlite3_step(slot.stmt);
+        sqlite3_reset(slot.stmt);
+        return rc == SQLITE_DONE || Fail(sql, f.db);
+    }
+
+    bool Read(File& f) {
+        if (!readScope || f.reading || f.inTransaction) return true;
+        if (!RunStatement(f, "BEGIN", f.beginRead)) return false;
+        f.reading = true;
+        reading.push_back(&f);
+        return true;
+    }
+
+    bool EndReads() {
+        bool ok = true;
+        for (File* f : reading) {
+            f->reading = false;
+            ok = RunStatement(*f, "COMMIT", f->commit) && ok;
+        }
+        reading.clear();
+        return ok;
+    }
+
     bool Join(File& f) {
+        if (f.reading) {
+            f.reading = false;
+            reading.erase(std::find(reading.begin(), reading.end(), &f));
+            if (!RunStatement(f, "COMMIT", f.commit)) return false;
+        }
         if (!transaction || f.inTransaction) return true;
         if (!Prepare(f, [] { return "BEGIN IMMEDIATE"; }, f.begin)) return false;
         const int rc = sqlite3_step(f.begin.stmt);
@@ -236,7 +271,7 @@ struct SqliteReference::Impl {
             Statement& slot = f->find[static_cast<size_t>(path) * recman::sql::kSeekKinds +
                                       static_cast<size_t>(seek)];
             auto sql = [&] { return recman::sql::FindSql(f->layout, static_cast<size_t>(path), seek); };
-            if (!Prepare(*f, sql, slot)) return false;
+            if (!Prepare(*f, sql, slot) || !Read(*f)) return false;
             recman::Bytes value;
             if (along) {
                 value = c.key;
@@ -254,7 +289,8 @@ struct SqliteReference::Impl {
             if (outcome) c.path = path;
         } else if (StepOf(op, &step)) {
             Statement& slot = f->step[static_cast<size_t>(step)];
-            if (!Prepare(*f, [&] { return recman::sql::StepSql(step); }, slot)) return false;
+            if (!Prepare(*f, [&] { return recman::sql::StepSql(step); }, slot) || !Read(*f))
+                return false;
             if (step == Step::kNext || step == Step::kPrevious) sqlite3_bind_int64(slot.stmt, 1, c.pos);
             outcome = Fetch(slot.stmt, c, false);
         } else if (op == recman::kInsert || op == recman::kUpdate) {
@@ -296,11 +332,12 @@ bool SqliteReference::Open() {
     return true;
 }
 
-bool SqliteReference::Replay(size_t first, size_t last) {
+bool SqliteReference::Replay(size_t first, size_t last, bool readScope) {
     const std::vector<LoggedCall>& calls = CallLog::Calls();
-    for (size_t i = first; i < last && i < calls.size(); ++i)
-        if (!m_impl->Issue(calls[i])) return false;
-    return true;
+    m_impl->readScope = readScope;
+    bool ok = true;
+    for (size_t i = first; ok && i < last && i < calls.size(); ++i) ok = m_impl->Issue(calls[i]);
+    return m_impl->EndReads() && ok;
 }
 
 size_t SqliteReference::Mismatches() const { return m_impl->mismatches; }

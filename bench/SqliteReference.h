@@ -30,8 +30,10 @@ public:
     bool Open();
     // Issues logged calls [first, last). False, with Error(), when a
     // statement cannot be prepared or a write fails in a way the logged one
-    // did not.
-    bool Replay(size_t first, size_t last);
+    // did not. With readScope each file is read in one read transaction
+    // from its first read to the end of the calls, as the pricing exports
+    // read (recman::ReadScope).
+    bool Replay(size_t first, size_t last, bool readScope = false);
     // Reads and writes whose outcome (found or not, written or not) differed
     // from the logged call's: 0 when the reference did the same work.
     size_t Mismatches() const;

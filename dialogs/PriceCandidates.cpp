@@ -23,7 +23,6 @@
 #include "tables/CWhscodeDB.h"
 
 using namespace price_method;
-using pricing::FieldText;
 using pricing::PutField;
 
 namespace {

@@ -1,8 +1,13 @@
 // The pricing and dialog exports: each runs its entry point inside the export
 // frame and answers a caught exception as the host expects (ExportFailures.h).
+// A pricing method reads inside one read scope of the record manager: each
+// file it reads shows one state for the whole call (and costs one read
+// transaction, not one per read). Price validation and the dialogs, which
+// may wait for the user, read outside any scope.
 #include "dialogs/DialogEntryPoints.h"
 #include "frame/ExportFailures.h"
 #include "frame/ExportFrame.h"
+#include "platform/recman/Engine.h"
 #include "pricing/PricingEntryPoints.h"
 #include "tarvel/tarvel.h"
 
@@ -11,47 +16,57 @@ namespace failure = frame::failure;
 
 namespace {
 int Failed() { return failure::kStatus; }
+
+template <class Body, class OnException>
+auto RunPricing(Body&& body, OnException&& onException) -> decltype(body()) {
+    return RunExport(
+        [&] {
+            recman::ReadScope reads;
+            return body();
+        },
+        onException);
+}
 }  // namespace
 
 extern "C" {
 
 TARVEL_API int DefaultPrice(DefaultPriceData* request) {
-    return RunExport([&] { return pricing::DefaultPrice(request); }, Failed);
+    return RunPricing([&] { return pricing::DefaultPrice(request); }, Failed);
 }
 
 TARVEL_API int MatrixPrice(MatrixPriceData* request, DeviatedCostData* devCost) {
-    return RunExport([&] { return pricing::MatrixPrice(request, devCost); },
+    return RunPricing([&] { return pricing::MatrixPrice(request, devCost); },
                      [&] { return failure::MatrixPrice(request); });
 }
 
 TARVEL_API int ContractPrice(ContractPriceData* request, DeviatedCostData* devCost) {
-    return RunExport([&] { return pricing::ContractPrice(request, devCost); }, Failed);
+    return RunPricing([&] { return pricing::ContractPrice(request, devCost); }, Failed);
 }
 
 TARVEL_API int CalcSpecialPrice(SpecialPriceData* request) {
-    return RunExport([&] { return pricing::CalcSpecialPrice(request); },
+    return RunPricing([&] { return pricing::CalcSpecialPrice(request); },
                      [&] { return failure::CalcSpecialPrice(request); });
 }
 
 TARVEL_API int WhsMarkupPrice(WhsMarkupPriceData* request, DeviatedCostData* devCost) {
-    return RunExport([&] { return pricing::WhsMarkupPrice(request, devCost); }, Failed);
+    return RunPricing([&] { return pricing::WhsMarkupPrice(request, devCost); }, Failed);
 }
 
 TARVEL_API int QuotePrice(QuotePriceData* request) {
-    return RunExport([&] { return pricing::QuotePrice(request); }, Failed);
+    return RunPricing([&] { return pricing::QuotePrice(request); }, Failed);
 }
 
 TARVEL_API int Round(CItemUnit* itemUnit, double* price) {
-    return RunExport([&] { return pricing::Round(itemUnit, price); }, Failed);
+    return RunPricing([&] { return pricing::Round(itemUnit, price); }, Failed);
 }
 
 TARVEL_API int GetDeviatedCostData(DeviatedCostData* request) {
-    return RunExport([&] { return pricing::GetDeviatedCostData(request); },
+    return RunPricing([&] { return pricing::GetDeviatedCostData(request); },
                      [&] { return failure::GetDeviatedCostData(request); });
 }
 
 TARVEL_API int GetAllowanceData(AllowanceData* request) {
-    return RunExport([&] { return pricing::GetAllowanceData(request); },
+    return RunPricing([&] { return pricing::GetAllowanceData(request); },
                      [&] { return failure::GetAllowanceData(request); });
 }
 

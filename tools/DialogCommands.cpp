@@ -105,7 +105,7 @@ bool LineDefaults(const Invocation& call, ChangePriceData& r) {
         PricedLine priced = PriceLine(line, false);
         if (priced.status == 0 && priced.block.finalPrice >= 0) {
             r.price = priced.block.finalPrice;
-            Put(r.methodCode, Text(priced.block.methodCode));
+            if (!call.Has("method")) Put(r.methodCode, Text(priced.block.methodCode));
         }
     }
     if (r.lastPrice > 0) r.lastMarginPct = (r.lastPrice - r.lastCost) * 100 / r.lastPrice;

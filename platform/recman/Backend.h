@@ -88,7 +88,15 @@ public:
     virtual Status Begin() = 0;
     virtual Status Commit() = 0;
     virtual Status Rollback() = 0;
+    // Whether a write transaction is open (a read transaction is not one).
     virtual bool InTransaction() const = 0;
+
+    // A read transaction: after BeginRead answers true, the reads see the
+    // file as it was at the first of them, until EndRead (which a write
+    // must come after). False, and nothing to end, where a back end has none
+    // or one is open already. Neither waits.
+    virtual bool BeginRead() { return false; }
+    virtual void EndRead() {}
 };
 
 class Backend {

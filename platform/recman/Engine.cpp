@@ -111,6 +111,18 @@ public:
         }
     }
 
+    void BeginReadScope() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_forked) AbandonInheritedState();
+        ++m_readScopes;
+    }
+
+    void EndReadScope() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_forked) AbandonInheritedState();
+        if (m_readScopes > 0 && --m_readScopes == 0) EndReads();
+    }
+
     EngineCounters Counters() {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_forked) AbandonInheritedState();
@@ -375,6 +387,7 @@ private:
             return kKeyBufferTooShort;
         }
         const Bytes value = byValue ? EncodeKey(key, r.key) : Bytes();
+        Reading(c.file);
         const Status st = c.file->Find(path, how, value, 0, &m_row);
         if (st == kKeyNotFound) {
             c.Forget();
@@ -395,6 +408,7 @@ private:
         const Key& key = c.file->Layout().keys[static_cast<size_t>(path)];
         if (r.keyRoom() < (r.key ? key.length : 0)) return kKeyBufferTooShort;
         const Seek how = r.op == kGetNext ? Seek::kAfter : Seek::kBefore;
+        Reading(c.file);
         const Status st = c.file->Find(path, how, c.key, c.seq, &m_row);
         if (st == kKeyNotFound) return kEndOfFile;
         if (st != kSuccess) return st;
@@ -418,6 +432,7 @@ private:
         }
         const bool fromCurrent = how == Step::kNext || how == Step::kPrevious;
         if (fromCurrent && !c.hasPhysical) return kInvalidPositioning;
+        Reading(c.file);
         const Status st = c.file->StepTo(how, c.pos, &m_row);
         if (st == kKeyNotFound) {
             if (!fromCurrent) c.Forget();
@@ -433,6 +448,7 @@ private:
         if (r.dataLength() < 4) return kDataBufferTooShort;
         const Key& key = c.file->Layout().keys[static_cast<size_t>(path)];
         if (r.keyRoom() < (r.key ? key.length : 0)) return kKeyBufferTooShort;
+        Reading(c.file);
         const Status st = c.file->ReadAt(GetU32(r.data), path, &m_row);
         if (st == kKeyNotFound) return kInvalidRecordAddress;
         if (st != kSuccess) return st;
@@ -452,6 +468,7 @@ private:
     int Stat(const Request& r, Cursor& c) {
         const Bytes& definition = c.file->Layout().definition;
         uint64_t count = 0;
+        Reading(c.file);
         if (Status st = c.file->Count(&count); st != kSuccess) return st;
         if (r.dataLength() < definition.size()) return kDataBufferTooShort;
         std::memcpy(r.data, definition.data(), definition.size());
@@ -503,6 +520,7 @@ private:
 
     int Insert(const Request& r, Cursor& c) {
         if (c.readOnly) return kAccessDenied;
+        EndReading(c.file);
         const FileLayout& layout = c.file->Layout();
         const int path = KeyPath(c, r.keyNumber);
         if (path < 0) return kInvalidKeyNumber;
@@ -533,6 +551,7 @@ private:
     int Update(const Request& r, Cursor& c) {
         if (c.readOnly) return kAccessDenied;
         if (!c.hasRecord) return kInvalidPositioning;
+        EndReading(c.file);
         const FileLayout& layout = c.file->Layout();
         const uint32_t length = r.dataLength();
         if (!RightLength(layout, length)) return kDataBufferTooShort;
@@ -576,6 +595,7 @@ private:
     int Delete(const Request& r, Cursor& c) {
         if (c.readOnly) return kAccessDenied;
         if (!c.hasRecord) return kInvalidPositioning;
+        EndReading(c.file);
         if (Status st = JoinTransaction(c.file); st != kSuccess) return WriteStatus(st);
         const Status st = c.file->Delete(c.pos);
         if (st == kKeyNotFound) return kInvalidPositioning;
@@ -613,7 +633,31 @@ private:
         return result;
     }
 
+    // --- read scopes -------------------------------------------------------------------
+
+    // Inside a read scope a file's reads share one read transaction.
+    void Reading(const std::shared_ptr<BackendFile>& file) {
+        if (m_readScopes == 0 || file->InTransaction()) return;
+        if (file->BeginRead()) m_readFiles.push_back(file);
+    }
+
+    void EndReading(const std::shared_ptr<BackendFile>& file) {
+        for (auto it = m_readFiles.begin(); it != m_readFiles.end(); ++it) {
+            if (*it == file) {
+                file->EndRead();
+                m_readFiles.erase(it);
+                return;
+            }
+        }
+    }
+
+    void EndReads() {
+        for (const auto& file : m_readFiles) file->EndRead();
+        m_readFiles.clear();
+    }
+
     void CloseEverything() {
+        EndReads();
         if (m_inTransaction) EndTransaction(false);
         m_cursors.clear();
         m_pool.clear();
@@ -629,6 +673,8 @@ private:
         for (auto& [id, cursor] : m_cursors) inherited->push_back(std::move(cursor.file));
         for (Pooled& p : m_pool) inherited->push_back(std::move(p.file));
         for (auto& file : m_transactionFiles) inherited->push_back(std::move(file));
+        for (auto& file : m_readFiles) inherited->push_back(std::move(file));
+        m_readFiles.clear();
         m_cursors.clear();
         m_pool.clear();
         m_transactionFiles.clear();
@@ -650,6 +696,8 @@ private:
     std::vector<Pooled> m_pool;
     bool m_inTransaction = false;
     std::vector<std::shared_ptr<BackendFile>> m_transactionFiles;
+    int m_readScopes = 0;  // ReadScope objects alive
+    std::vector<std::shared_ptr<BackendFile>> m_readFiles;  // with a read transaction
     bool m_forked = false;
     uint64_t m_lastId = 0;
     uint64_t m_secret = 0;
@@ -677,6 +725,10 @@ struct ExitCloser {
 }  // namespace
 
 EngineCounters Counters() { return Engine::Instance().Counters(); }
+
+ReadScope::ReadScope() { Engine::Instance().BeginReadScope(); }
+
+ReadScope::~ReadScope() { Engine::Instance().EndReadScope(); }
 
 }  // namespace recman
 

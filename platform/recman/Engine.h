@@ -18,6 +18,21 @@ struct EngineCounters {
 
 EngineCounters Counters();
 
+// While a ReadScope lives, every file this process reads keeps one read
+// transaction from its first read to the end of the outermost scope: the
+// reads see one state of each file, and the store starts and ends no
+// transaction per read. A write to a file ends its read transaction first;
+// stop and reset end them all. Meant for one short unit of work, such as
+// one pricing call: changes other processes commit meanwhile are seen by
+// the next scope, or by reads outside any scope.
+class ReadScope {
+public:
+    ReadScope();
+    ~ReadScope();
+    ReadScope(const ReadScope&) = delete;
+    ReadScope& operator=(const ReadScope&) = delete;
+};
+
 }  // namespace recman
 
 #endif  // TARVEL_PLATFORM_RECMAN_ENGINE_H

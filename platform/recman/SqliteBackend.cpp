@@ -232,7 +232,24 @@ public:
         if (!InTransaction()) return kSuccess;
         return Run("ROLLBACK", &m_rollback);
     }
-    bool InTransaction() const override { return sqlite3_get_autocommit(m_db.get()) == 0; }
+    bool InTransaction() const override {
+        return !m_reading && sqlite3_get_autocommit(m_db.get()) == 0;
+    }
+
+    // A deferred BEGIN: the first read takes the snapshot. Without it every
+    // statement starts and ends a read transaction of its own, which costs
+    // more than a lookup.
+    bool BeginRead() override {
+        if (m_reading || sqlite3_get_autocommit(m_db.get()) == 0) return false;
+        m_reading = Run("BEGIN", &m_beginRead) == kSuccess;
+        return m_reading;
+    }
+    void EndRead() override {
+        if (!m_reading) return;
+        m_reading = false;
+        if (sqlite3_get_autocommit(m_db.get()) == 0 && Run("COMMIT", &m_commit) != kSuccess)
+            Run("ROLLBACK", &m_rollback);
+    }
 
 private:
     Status Prepare(std::string_view sql, Statement* slot) {
@@ -299,8 +316,10 @@ private:
     Statement m_update;
     Statement m_delete;
     Statement m_begin;
+    Statement m_beginRead;
     Statement m_commit;
     Statement m_rollback;
+    bool m_reading = false;  // a read transaction (BeginRead) is open
 };
 
 // --- The back end ---------------------------------------------------------------

@@ -25,14 +25,17 @@
 #include "dialogs/PriceTemplate.h"
 #include "frame/SystemParameters.h"
 #include "pricing/RequestText.h"
+#include "tables/CCategoryDB.h"
 #include "tables/CCustomerDB.h"
 #include "tables/CDevCostDB.h"
+#include "tables/CItemDB.h"
 #include "tables/CManualPriceDB.h"
 #include "tables/CPriceCodeDB.h"
 #include "tables/CPriceContractDB.h"
 #include "tables/CPricingDB.h"
 #include "tables/CPurchContractDB.h"
 #include "tables/CSpecialDB.h"
+#include "tables/CWhscodeDB.h"
 #include "tables/CostCode.h"
 #include "tests/pricing/PricingFixture.h"
 #include "tests/ui/ScriptedUi.h"
@@ -349,6 +352,44 @@ TEST_F(PriceDialogTest, AnUnavailableMethodStartsAsManualWithTheLinePrice) {
     EXPECT_EQ(dialog->GetCheckedRadioButton(1000, 1029), kManual);
     EXPECT_FALSE(dialog->IsDlgItemEnabled(kContract));
     EXPECT_EQ(dialog->GetDlgItemText(IDC_PRICE), "    12.00");
+}
+
+TEST_F(PriceDialogTest, LastMarginByTheRequestAndTheItem) {
+    // Item I1 in product line P1 and category K1; each case changes one.
+    struct Case {
+        const char* name;
+        unsigned char request;
+        bool productLine, category;  // their last-margin flags
+        bool available;
+    } cases[] = {
+        {"allowed", 1, true, true, true},
+        {"not asked for", 0, true, true, false},
+        {"product line forbids", 1, false, true, false},
+        {"category forbids", 1, true, false, false},
+    };
+    CItem item;
+    item.m_itemNumber = "I1";
+    item.m_productLine = "P1";
+    item.m_categoryCode = "K1";
+    Insert(&CItemDB::InsertItem, item);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::remove("WHSCODE.DB");
+        std::remove("CATEGORY.DB");
+        CWhscode line;
+        line.m_productLine = "P1";
+        line.m_lastMargin = c.productLine;
+        Insert(&CWhscodeDB::InsertWhscode, line);
+        CCategory category;
+        category.m_categoryCode = "K1";
+        category.m_lastMargin = c.category;
+        Insert(&CCategoryDB::InsertCategory, category);
+        ChangePriceData request = Request("MN  ");
+        request.lastMarginRequest = c.request;
+        std::vector<std::string> lines = Change(request, {"dump", "cancel"}, IDCANCEL);
+        EXPECT_NE(DumpOf(lines, kLastMargin).find(c.available ? "enabled=1" : "enabled=0"),
+                  std::string::npos);
+    }
 }
 
 // ---- Each method: its price, margin and what OK writes back ----------------------------

@@ -7,13 +7,15 @@
 // data/sample, so that the sample can be regenerated after a change to it
 // (tools/gen-data/SmallSample.cpp) or to a table's line layout. A size is one
 // entry of kSizes: its builder gets the seed (small does not use it), so that
-// every size is deterministic. --out is the folder to write into (default:
-// the current folder); it must exist.
+// every size is deterministic. --size medium and --size large write a
+// generated distributor for measuring (Distributor.h). --out is the folder
+// to write into (default: the current folder); it must exist.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "tools/gen-data/Distributor.h"
 #include "tools/gen-data/SampleSet.h"
 
 namespace {
@@ -21,12 +23,24 @@ namespace {
 struct Size {
     const char* name;
     gendata::SampleSet (*build)(uint32_t seed);
+    // A size too large to hold in memory writes its files as it goes.
+    bool (*write)(uint32_t seed, const std::string& folder, std::string& error) = nullptr;
 };
 
 gendata::SampleSet Small(uint32_t) { return gendata::SmallSample(); }
 
+bool Medium(uint32_t seed, const std::string& folder, std::string& error) {
+    return gendata::WriteDistributor(gendata::MediumSize(), seed, folder, error);
+}
+
+bool Large(uint32_t seed, const std::string& folder, std::string& error) {
+    return gendata::WriteDistributor(gendata::LargeSize(), seed, folder, error);
+}
+
 const Size kSizes[] = {
     {"small", Small},
+    {"medium", nullptr, Medium},
+    {"large", nullptr, Large},
 };
 
 constexpr const char* kUsage = "usage: gen-data [--size NAME] [--seed N] [--out DIR]\n";
@@ -70,9 +84,15 @@ int main(int argc, char** argv) {
     }
     if (!chosen) return Usage("unknown size " + size + " (known: " + known + ")");
 
-    gendata::SampleSet set = chosen->build(seed);
     std::string error;
-    if (!gendata::WriteSample(set, out, error)) {
+    bool written = false;
+    if (chosen->write) {
+        written = chosen->write(seed, out, error);
+    } else {
+        gendata::SampleSet set = chosen->build(seed);
+        written = gendata::WriteSample(set, out, error);
+    }
+    if (!written) {
         std::fprintf(stderr, "gen-data: %s\n", error.c_str());
         return 1;
     }

@@ -1,0 +1,266 @@
+// The sample data set on SQLite files and on a PostgreSQL store: every
+// sample order line prices to the same request block, byte for byte, from
+// either; and on either store, pricing processes that run while another
+// process loads update files see every item unit whole (as it was before a
+// line or after it), and the load loses nothing.
+#include <gtest/gtest.h>
+#include <poll.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "frame/UserLevel.h"
+#include "store/CBtrieveDB.h"
+#include "store/TableRegistry.h"
+#include "tables/CItemUnitDB.h"
+#include "tarvel/tarvel.h"
+#include "tests/recman/RecmanTestSupport.h"
+#include "tests/support/TestFolder.h"
+#include "tools/SampleFiles.h"
+
+namespace {
+
+using namespace recman_test;
+using tarvel_test::Store;
+using tarvel_test::TestFolder;
+
+const std::string kSample = TARVEL_SOURCE_DIR "/data/sample";
+
+struct OrderLine {
+    std::string customer, item, unit, lastPriceCode;
+    float lastPrice = 0;
+    float lastCost = 0;
+    bool lastMargin = false;
+};
+
+std::string Trim(const std::string& text) {
+    const size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return "";
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// The request part of every sample order line (customer | item | unit |
+// last price | last cost | last price code | last margin | ...).
+std::vector<OrderLine> SampleOrders() {
+    std::vector<OrderLine> lines;
+    std::istringstream in(TestFolder::Read(kSample + "/" + tool::kSampleOrders));
+    for (std::string text; std::getline(in, text);) {
+        if (Trim(text).empty() || Trim(text)[0] == '#') continue;
+        std::vector<std::string> f;
+        std::istringstream fields(text);
+        for (std::string field; std::getline(fields, field, '|');) f.push_back(Trim(field));
+        if (f.size() < 7) continue;
+        lines.push_back({f[0], f[1], f[2], f[5], std::stof(f[3]), std::stof(f[4]), f[6] == "Y"});
+    }
+    return lines;
+}
+
+template <size_t N>
+void Put(char (&field)[N], const std::string& text) {
+    std::memset(field, ' ', N - 1);
+    std::memcpy(field, text.data(), std::min(text.size(), N - 1));
+    field[N - 1] = '\0';
+}
+
+// A line priced as a host prices it; the status goes into the last slot
+// of the result so that one comparison covers both.
+struct Priced {
+    DefaultPriceData block;
+    int status;
+    bool operator==(const Priced& other) const {
+        return status == other.status && std::memcmp(&block, &other.block, sizeof block) == 0;
+    }
+};
+
+Priced Price(const OrderLine& line) {
+    Priced p;
+    std::memset(&p, 0, sizeof p);
+    DefaultPriceData& d = p.block;
+    Put(d.customerNumber, line.customer);
+    Put(d.itemNumber, line.item);
+    Put(d.unit, line.unit);
+    Put(d.lastPriceCode, line.lastPriceCode);
+    d.lastPrice = line.lastPrice;
+    d.lastCost = line.lastCost;
+    d.lastMarginRequest = line.lastMargin ? 1 : 0;
+    d.sequencePrice = -1;
+    d.finalPrice = -1;
+    p.status = DefaultPrice(&d);
+    return p;
+}
+
+std::vector<Priced> PriceAll(const std::vector<OrderLine>& lines) {
+    std::vector<Priced> priced;
+    for (const OrderLine& line : lines) priced.push_back(Price(line));
+    return priced;
+}
+
+// Applies an update file to a table of the current folder (created when
+// missing) as `tarvel load` does; returns the messages.
+std::vector<std::string> Load(const char* fileName, const std::string& updateFile) {
+    std::unique_ptr<CBtrieveDB> table = FindTable(fileName)->make();
+    EXPECT_TRUE(table->OpenUpdateFile(updateFile.c_str(), 0, tool::kSampleVersion, false))
+        << updateFile;
+    if (table->Open(fileName) != 0) {
+        EXPECT_EQ(table->Create(fileName), 0) << fileName;
+    }
+    table->RunUpdate();
+    std::vector<std::string> messages;
+    for (const CString& m : table->GetMessages()) messages.push_back(m.str());
+    return messages;
+}
+
+// Makes dir the data folder (the library moves into it) with the sample
+// loaded, for a user who sees costs.
+void UseSampleFolder(const std::string& dir) {
+    std::filesystem::current_path(dir);
+    for (const tool::SampleFile& sample : tool::kSampleFiles) {
+        EXPECT_EQ(Load(sample.table, kSample + "/" + sample.file), std::vector<std::string>())
+            << sample.table;
+    }
+    setenv("QUILLON_PROFILE_LOCATION", dir.c_str(), 1);
+    setenv("QUILLON_DATABASE_LOCATION", dir.c_str(), 1);
+    ASSERT_TRUE(WriteUserLevel("SALESREP"));
+    ReloadSystemParameters();
+}
+
+std::string Describe(const Priced& p) {
+    return "status " + std::to_string(p.status) + " final " + std::to_string(p.block.finalPrice) +
+           " sequence " + std::to_string(p.block.sequencePrice) + " code '" +
+           std::string(p.block.methodCode, strnlen(p.block.methodCode, 4)) + "'";
+}
+
+TEST(SampleOnBothStores, EveryOrderLinePricesAlikeFromFilesAndFromPostgreSQL) {
+    if (!TestFolder::PostgresAvailable()) {
+        GTEST_SKIP() << "no PostgreSQL server reachable through TARVEL_TEST_PG";
+    }
+    TestFolder folder("UTC", Store::kFiles);
+    const std::string server = folder.File("server");
+    std::filesystem::create_directory(server);
+    folder.AddStore(server);
+    const std::vector<OrderLine> lines = SampleOrders();
+    ASSERT_GT(lines.size(), 20u);
+
+    UseSampleFolder(folder.path());
+    const std::vector<Priced> fromFiles = PriceAll(lines);
+    UseSampleFolder(server);
+    const std::vector<Priced> fromServer = PriceAll(lines);
+    Global(kReset);
+
+    size_t priced = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_TRUE(fromFiles[i] == fromServer[i])
+            << lines[i].customer << " " << lines[i].item << " " << lines[i].unit << ": files "
+            << Describe(fromFiles[i]) << ", server " << Describe(fromServer[i]);
+        priced += fromFiles[i].status == 0 && fromFiles[i].block.finalPrice > 0;
+    }
+    EXPECT_GT(priced, lines.size() / 2) << "the sample prices most lines";
+}
+
+// Pricing beside a load, on one store.
+class LoadWhilePricing : public StoreTest {};
+
+// Update lines for the item units of the order lines: as they are, and with
+// every cost one more.
+void WriteUnitVersions(const std::vector<OrderLine>& lines, const std::string& asTheyAre,
+                       const std::string& dearer) {
+    CItemUnitDB units;
+    ASSERT_EQ(units.Open(), 0);
+    std::string a;
+    std::string b;
+    for (const OrderLine& line : lines) {
+        CItemUnit unit;
+        if (units.GetItemUnit(unit, line.item.c_str(), line.unit.c_str()) != 0) continue;
+        a += CItemUnitDB::FormatUpdateLine(unit, tool::kSampleVersion);
+        for (float* cost : {&unit.m_costA, &unit.m_costI, &unit.m_costO, &unit.m_salesCost}) {
+            *cost += 1.0f;
+        }
+        b += CItemUnitDB::FormatUpdateLine(unit, tool::kSampleVersion);
+    }
+    std::ofstream(asTheyAre) << a;
+    std::ofstream(dearer) << b;
+}
+
+// Every record of a table of the current folder, in physical order.
+std::vector<std::string> Records(const char* fileName) {
+    std::unique_ptr<CBtrieveDB> table = FindTable(fileName)->make();
+    EXPECT_EQ(table->Open(fileName), 0);
+    std::vector<std::string> records;
+    std::vector<uint8_t> buffer(FindTable(fileName)->maxRecordLength);
+    for (int rc = 0, first = 1;; first = 0) {
+        uint16_t length = static_cast<uint16_t>(buffer.size());
+        rc = first ? table->StepFirst(buffer.data(), &length)
+                   : table->StepNext(buffer.data(), &length);
+        if (rc != 0) {
+            EXPECT_EQ(rc, status::kEndOfFile);
+            break;
+        }
+        records.emplace_back(reinterpret_cast<const char*>(buffer.data()), length);
+    }
+    return records;
+}
+
+TEST_P(LoadWhilePricing, PricersSeeWholeRecordsAndTheLoadLosesNothing) {
+    constexpr int kPricers = 3;
+    constexpr int kLoads = 24;
+    const std::vector<OrderLine> lines = SampleOrders();
+    UseSampleFolder(folder().path());
+    const std::string asTheyAre = folder().File("units-a.txt");
+    const std::string dearer = folder().File("units-b.txt");
+    WriteUnitVersions(lines, asTheyAre, dearer);
+    const std::vector<std::string> unitsBefore = Records("ITEMUNIT.DB");
+
+    // What each line prices to with the one version and with the other.
+    const std::vector<Priced> priceA = PriceAll(lines);
+    ASSERT_EQ(Load("ITEMUNIT.DB", dearer), std::vector<std::string>());
+    const std::vector<Priced> priceB = PriceAll(lines);
+    ASSERT_EQ(Load("ITEMUNIT.DB", asTheyAre), std::vector<std::string>());
+    ASSERT_TRUE(PriceAll(lines) == priceA);
+    size_t differing = 0;
+    for (size_t i = 0; i < lines.size(); ++i) differing += !(priceA[i] == priceB[i]);
+    ASSERT_GT(differing, lines.size() / 2) << "the two versions must tell apart";
+
+    // The pricers go on until the loader is done (their pipe closes), and
+    // one round after that.
+    int done[2];
+    ASSERT_EQ(::pipe(done), 0);
+    Signal started;
+    std::vector<pid_t> pricers;
+    for (int n = 0; n < kPricers; ++n) {
+        pricers.push_back(Fork([&]() -> int {
+            ::close(done[1]);
+            ReloadSystemParameters();
+            started.Send();
+            for (bool last = false; !last;) {
+                pollfd p{done[0], POLLIN, 0};
+                last = ::poll(&p, 1, 0) > 0;
+                const std::vector<Priced> now = PriceAll(lines);
+                for (size_t i = 0; i < lines.size(); ++i) {
+                    if (!(now[i] == priceA[i]) && !(now[i] == priceB[i])) return 10;
+                }
+            }
+            return 0;
+        }));
+    }
+    ::close(done[0]);
+    for (int n = 0; n < kPricers; ++n) ASSERT_TRUE(started.Wait());
+    for (int n = 0; n < kLoads; ++n) {
+        ASSERT_EQ(Load("ITEMUNIT.DB", n % 2 == 0 ? dearer : asTheyAre), std::vector<std::string>())
+            << "load " << n;
+    }
+    ::close(done[1]);
+    for (pid_t pricer : pricers) EXPECT_EQ(ExitCode(pricer), 0);
+
+    EXPECT_EQ(Records("ITEMUNIT.DB"), unitsBefore) << "every unit as it was, in its place";
+    EXPECT_TRUE(PriceAll(lines) == priceA);
+}
+
+TARVEL_ON_EVERY_STORE(LoadWhilePricing);
+
+}  // namespace

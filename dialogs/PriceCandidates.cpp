@@ -9,18 +9,16 @@
 #include "pricing/CustomerContext.h"
 #include "pricing/DefaultPrice.h"
 #include "pricing/DeviatedCost.h"
+#include "pricing/ItemPricingFlags.h"
 #include "pricing/PriceRule.h"
 #include "pricing/QuotePrice.h"
 #include "pricing/RequestText.h"
 #include "pricing/Round.h"
 #include "pricing/SpecialPrice.h"
 #include "pricing/WhsMarkupPrice.h"
-#include "tables/CCategoryDB.h"
-#include "tables/CItemDB.h"
 #include "tables/CItemUnitDB.h"
 #include "tables/CPriceContractDB.h"
 #include "tables/CPurchContractDB.h"
-#include "tables/CWhscodeDB.h"
 
 using namespace price_method;
 using pricing::PutField;
@@ -44,26 +42,6 @@ Customer ContextCustomer() {
     return {pricing::FixedText(c.m_customerNumber.str(), 6, true),
             pricing::FixedText(c.m_chainCode.str(), 4, true),
             pricing::FixedText(c.m_groupCode.str(), 8, true)};
-}
-
-// Whether the item's product line and category allow last-margin pricing: a
-// product line that is found decides, a category that is found can only
-// forbid; a missing item, product line or category forbids nothing.
-bool ItemAllowsLastMargin(const std::string& itemNumber) {
-    CItemDB items;
-    CItem item;
-    if (items.Open() != 0 || items.GetItem(itemNumber.c_str(), item) != 0) return true;
-    bool allowed = true;
-    CWhscodeDB productLines;
-    CWhscode productLine;
-    if (productLines.Open() == 0 && productLines.GetWhscode(item.m_productLine, productLine) == 0)
-        allowed = productLine.m_lastMargin;
-    CCategoryDB categories;
-    CCategory category;
-    if (categories.Open() == 0 && categories.GetCategory(item.m_categoryCode, category) == 0 &&
-        !category.m_lastMargin)
-        allowed = false;
-    return allowed;
 }
 
 // Every price code in code order.
@@ -275,7 +253,7 @@ PriceCandidates FindPriceCandidates(const PriceLine& line) {
     pricing::GetDeviatedCostData(&c.devCost, nullptr);
     if (!pricing::HasDeviatedCost(&c.devCost)) c.devCost.found = 0;
 
-    c.available[kLastMargin] = line.lastMarginRequest && ItemAllowsLastMargin(line.itemNumber);
+    c.available[kLastMargin] = line.lastMarginRequest && pricing::ReadItemPricingFlags(line.itemNumber.c_str()).lastMarginAllowed;
 
     c.priceCodes = ReadPriceCodes();
     CItemUnit* itemUnit = nullptr;

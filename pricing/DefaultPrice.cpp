@@ -10,16 +10,14 @@
 #include "pricing/CustomerContext.h"
 #include "pricing/DeviatedCost.h"
 #include "pricing/IndentTrace.h"
+#include "pricing/ItemPricingFlags.h"
 #include "pricing/ItemUnitSource.h"
 #include "pricing/LoadCustomerContext.h"
 #include "pricing/MethodCode.h"
 #include "pricing/QuotePrice.h"
 #include "pricing/RequestText.h"
 #include "pricing/SequenceWalk.h"
-#include "tables/CCategoryDB.h"
-#include "tables/CItemDB.h"
 #include "tables/CPriceCodeDB.h"
-#include "tables/CWhscodeDB.h"
 
 namespace pricing {
 
@@ -33,40 +31,6 @@ std::string Amount(double value) {
     char text[32];
     std::snprintf(text, sizeof text, "%.2f", value);
     return text;
-}
-
-// Whether the item's product line and category allow last-margin pricing,
-// and whether the item is priced by weight. Read only for a line that asks
-// for last margin; a missing item, product line or category leaves the
-// permission as it is.
-void ReadItemFlags(LineValues& line, const std::string& itemNumber, Trace* trace) {
-    CItemDB items;
-    CItem item;
-    int rc = items.Open();
-    if (rc == 0) rc = items.GetItem(itemNumber.c_str(), item);
-    Note(trace, "item '%s': status %d", itemNumber.c_str(), rc);
-    if (rc != 0) return;
-    line.priceByWeight = item.m_priceByWeight;
-
-    CWhscodeDB productLines;
-    CWhscode productLine;
-    rc = productLines.Open();
-    if (rc == 0) rc = productLines.GetWhscode(item.m_productLine, productLine);
-    Note(trace, "product line '%s': status %d%s", item.m_productLine.c_str(), rc,
-         rc != 0                    ? ""
-         : productLine.m_lastMargin ? ", last margin allowed"
-                                    : ", no last margin");
-    if (rc == 0) line.lastMarginAllowed = productLine.m_lastMargin;
-
-    CCategoryDB categories;
-    CCategory category;
-    rc = categories.Open();
-    if (rc == 0) rc = categories.GetCategory(item.m_categoryCode, category);
-    Note(trace, "category '%s': status %d%s", item.m_categoryCode.c_str(), rc,
-         rc != 0                 ? ""
-         : category.m_lastMargin ? ", last margin allowed"
-                                 : ", no last margin");
-    if (rc == 0 && !category.m_lastMargin) line.lastMarginAllowed = false;
 }
 
 // The market level and matrix column of the customer's price code, and the
@@ -263,7 +227,9 @@ int DefaultPrice(DefaultPriceData* request, Trace* trace) {
 
     if (request->lastMarginRequest) {
         Note(trace, "last margin asked for: the item's product line and category decide");
-        ReadItemFlags(line, item, inner.Get());
+        ItemPricingFlags flags = ReadItemPricingFlags(item.c_str(), inner.Get());
+        line.lastMarginAllowed = flags.lastMarginAllowed;
+        line.priceByWeight = flags.priceByWeight;
         Note(trace, "  last margin %s", line.lastMarginAllowed ? "allowed" : "not allowed");
     }
 

@@ -55,8 +55,9 @@ int RunLoad(const Options& options) {
     }
     ::mkdir(kReferenceFolder, 0777);
 
-    std::printf("\nLoading: each update file into an empty table (tarvel load --rebuild),"
-                " %d lines to a commit\n\n", CBtrieveDB::kLinesPerCommit);
+    std::printf("\nLoading: each update file into an empty table (tarvel load --rebuild), %d"
+                " lines to a commit; the reference replays the same reads and writes\n\n",
+                CBtrieveDB::kLinesPerCommit);
     std::printf("%-12s %9s | %8s %10s | %8s %10s | %6s\n", "table", "lines", "seconds",
                 "lines/s", "ref s", "ref/s", "x rate");
     size_t allLines = 0;
@@ -69,11 +70,12 @@ int RunLoad(const Options& options) {
 
         std::unique_ptr<CBtrieveDB> table = info->make();
         CallLog::Start();
-        const Clock::time_point start = Clock::now();
         if (!table->OpenUpdateFile(path.c_str(), 0, tool::kSampleVersion, true)) {
             std::fprintf(stderr, "tarvel-bench: cannot load %s\n", path.c_str());
             return 1;
         }
+        // The lines alone: re-creating the empty table is not timed.
+        const Clock::time_point start = Clock::now();
         table->RunUpdate();
         const double seconds = Seconds(start, Clock::now());
         CallLog::Stop();

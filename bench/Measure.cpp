@@ -1,5 +1,7 @@
 #include "bench/Measure.h"
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -23,7 +25,14 @@ int64_t StatusKb(const char* field) {
 
 }  // namespace
 
-Latency Summarize(std::vector<int64_t> nanos, double seconds) {
+double ThreadCpuSeconds() {
+    struct rusage usage {};
+    if (getrusage(RUSAGE_THREAD, &usage) != 0) return 0;
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+Latency Summarize(std::vector<int64_t> nanos, double seconds, double cpuSeconds) {
     Latency l;
     l.calls = nanos.size();
     if (nanos.empty()) return l;
@@ -35,6 +44,7 @@ Latency Summarize(std::vector<int64_t> nanos, double seconds) {
     l.medianUs = at(0.5);
     l.p99Us = at(0.99);
     l.perSecond = seconds > 0 ? static_cast<double>(nanos.size()) / seconds : 0;
+    l.perCpuSecond = cpuSeconds > 0 ? static_cast<double>(nanos.size()) / cpuSeconds : 0;
     return l;
 }
 

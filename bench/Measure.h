@@ -16,16 +16,21 @@ inline double Seconds(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double>(to - from).count();
 }
 
+// CPU time this thread has used (user and system), in seconds.
+double ThreadCpuSeconds();
+
 // Per-call times of a pass over some calls, summarised.
 struct Latency {
     size_t calls = 0;
     double medianUs = 0;
     double p99Us = 0;
-    double perSecond = 0;  // calls over the whole pass's time
+    double perSecond = 0;     // calls over the pass's wall time
+    double perCpuSecond = 0;  // calls over the CPU time the pass used: the rate of one
+                              // core of its own, whatever else the machine runs
 };
 
-// Times (nanoseconds, one per call) and the wall time of the pass.
-Latency Summarize(std::vector<int64_t> nanos, double seconds);
+// Times (nanoseconds, one per call), the wall time and the CPU time of the pass.
+Latency Summarize(std::vector<int64_t> nanos, double seconds, double cpuSeconds);
 
 // Resident memory of this process in KiB: now (VmRSS) and the peak since the
 // start or the last ResetPeak (VmHWM); 0 when /proc cannot be read.

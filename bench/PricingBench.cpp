@@ -82,13 +82,14 @@ bool Compare(size_t count, const std::function<void(size_t)>& call, Figures& f,
     std::vector<int64_t> nanos(count);
     ResetPeak();
     const int64_t before = ResidentKb();
+    double cpu = ThreadCpuSeconds();
     Clock::time_point start = Clock::now();
     for (size_t i = 0; i < count; ++i) {
         Clock::time_point t0 = Clock::now();
         call(i);
         nanos[i] = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - t0).count();
     }
-    f.ours = Summarize(nanos, Seconds(start, Clock::now()));
+    f.ours = Summarize(nanos, Seconds(start, Clock::now()), ThreadCpuSeconds() - cpu);
     f.oursKb = PeakResidentKb() - before;
 
     CallLog::Start();
@@ -108,6 +109,7 @@ bool Compare(size_t count, const std::function<void(size_t)>& call, Figures& f,
             error = reference.Error();
             return false;
         }
+        cpu = ThreadCpuSeconds();
         start = Clock::now();
         for (size_t i = 0; i < count; ++i) {
             Clock::time_point t0 = Clock::now();
@@ -118,7 +120,7 @@ bool Compare(size_t count, const std::function<void(size_t)>& call, Figures& f,
             nanos[i] =
                 std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - t0).count();
         }
-        f.reference = Summarize(nanos, Seconds(start, Clock::now()));
+        f.reference = Summarize(nanos, Seconds(start, Clock::now()), ThreadCpuSeconds() - cpu);
         f.referenceKb = PeakResidentKb() - base;
         f.mismatches = reference.Mismatches();
     }

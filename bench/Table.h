@@ -14,19 +14,23 @@ namespace bench {
 // time is longer, below 1 a rate is lower than the reference's.
 inline double Ratio(double ours, double reference) { return reference > 0 ? ours / reference : 0; }
 
+// Columns: calls; median and 99th percentile wall time of one call; calls
+// per second of wall time and per second of the CPU time used (one core);
+// the same for the reference; ratios.
 inline void PrintLatencyHeader(const char* what) {
-    std::printf("%-18s %8s | %9s %9s %10s | %9s %9s %10s | %6s %6s %6s\n", what, "calls",
-                "median", "p99", "calls/s", "ref med", "ref p99", "ref/s", "x med", "x p99",
-                "x rate");
-    std::printf("%-18s %8s | %9s %9s %10s | %9s %9s %10s | %6s %6s %6s\n", "", "", "us", "us",
-                "", "us", "us", "", "", "", "");
+    std::printf("%-17s %7s | %7s %7s %8s %8s | %7s %7s %8s %8s | %5s %5s %5s\n", what, "calls",
+                "median", "p99", "calls/s", "/cpu-s", "median", "p99", "calls/s", "/cpu-s",
+                "x med", "x p99", "x cpu");
+    std::printf("%-17s %7s | %7s %7s %8s %8s | %7s %7s %8s %8s | %5s %5s %5s\n", "", "", "us",
+                "us", "", "", "us", "us", "", "", "", "", "");
 }
 
 inline void PrintLatencyRow(const std::string& name, const Latency& ours, const Latency& ref) {
-    std::printf("%-18s %8zu | %9.1f %9.1f %10.0f | %9.1f %9.1f %10.0f | %6.2f %6.2f %6.2f\n",
-                name.c_str(), ours.calls, ours.medianUs, ours.p99Us, ours.perSecond, ref.medianUs,
-                ref.p99Us, ref.perSecond, Ratio(ours.medianUs, ref.medianUs),
-                Ratio(ours.p99Us, ref.p99Us), Ratio(ours.perSecond, ref.perSecond));
+    std::printf("%-17s %7zu | %7.1f %7.1f %8.0f %8.0f | %7.1f %7.1f %8.0f %8.0f | %5.2f %5.2f %5.2f\n",
+                name.c_str(), ours.calls, ours.medianUs, ours.p99Us, ours.perSecond,
+                ours.perCpuSecond, ref.medianUs, ref.p99Us, ref.perSecond, ref.perCpuSecond,
+                Ratio(ours.medianUs, ref.medianUs), Ratio(ours.p99Us, ref.p99Us),
+                Ratio(ours.perCpuSecond, ref.perCpuSecond));
 }
 
 }  // namespace bench

@@ -16,10 +16,13 @@ bool CFile::Open(const char* fileName, unsigned flags) {
     if (flags & modeReadWrite) mode = O_RDWR;
     else if (flags & modeWrite) mode = O_WRONLY;
     if (flags & modeCreate) mode |= O_CREAT | O_TRUNC;
-    int fd = ::open(fileName, mode | O_CLOEXEC, 0644);
+    // Non-blocking only while opening: a named pipe would otherwise wait
+    // for its other end before it could be refused as no regular file.
+    int fd = ::open(fileName, mode | O_CLOEXEC | O_NONBLOCK, 0644);
     if (fd < 0) return false;
     struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
         ::close(fd);
         return false;
     }

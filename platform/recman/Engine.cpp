@@ -13,6 +13,7 @@
 
 #include "platform/recman/Backend.h"
 #include "platform/recman/FileLayout.h"
+#include "platform/recman/PathWatch.h"
 #include "platform/recman/RecordManager.h"
 
 namespace recman {
@@ -114,7 +115,7 @@ public:
     void BeginReadScope() {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_forked) AbandonInheritedState();
-        ++m_readScopes;
+        if (m_readScopes++ == 0) m_paths.Refresh();
     }
 
     void EndReadScope() {
@@ -272,9 +273,15 @@ private:
     // The pooled connection to the file now at path, or a new one. A pooled
     // connection serves only while the path still names the file it has
     // open: a file deleted or replaced since is opened afresh.
+    // Inside a read scope a path identified before, whose folder has not
+    // changed since, is not looked up again (PathWatch.h).
     Status OpenFile(const std::string& path, std::shared_ptr<BackendFile>* out) {
         FileId id;
-        if (Status st = m_backend->Identify(path, &id); st != kSuccess) return st;
+        const bool scoped = m_readScopes > 0;
+        if (!scoped || !m_paths.Known(path, &id)) {
+            if (Status st = m_backend->Identify(path, &id); st != kSuccess) return st;
+            if (scoped) m_paths.Remember(path, id);
+        }
         for (const Pooled& p : m_pool) {
             if (p.file->Id() == id) {
                 *out = p.file;
@@ -658,6 +665,7 @@ private:
 
     void CloseEverything() {
         EndReads();
+        m_paths.Reset();
         if (m_inTransaction) EndTransaction(false);
         m_cursors.clear();
         m_pool.clear();
@@ -675,6 +683,7 @@ private:
         for (auto& file : m_transactionFiles) inherited->push_back(std::move(file));
         for (auto& file : m_readFiles) inherited->push_back(std::move(file));
         m_readFiles.clear();
+        m_paths.Reset();
         m_cursors.clear();
         m_pool.clear();
         m_transactionFiles.clear();
@@ -698,6 +707,7 @@ private:
     std::vector<std::shared_ptr<BackendFile>> m_transactionFiles;
     int m_readScopes = 0;  // ReadScope objects alive
     std::vector<std::shared_ptr<BackendFile>> m_readFiles;  // with a read transaction
+    PathWatch m_paths;
     bool m_forked = false;
     uint64_t m_lastId = 0;
     uint64_t m_secret = 0;

@@ -19,12 +19,14 @@ struct EngineCounters {
 EngineCounters Counters();
 
 // While a ReadScope lives, every file this process reads keeps one read
-// transaction from its first read to the end of the outermost scope: the
-// reads see one state of each file, and the store starts and ends no
-// transaction per read. A write to a file ends its read transaction first;
+// transaction from its first read to the end of the outermost scope (where
+// its back end offers them: SQLite files do): the reads see one state of
+// each file, and the store starts and ends no transaction per read. A write to a file ends its read transaction first;
 // stop and reset end them all. Meant for one short unit of work, such as
 // one pricing call: changes other processes commit meanwhile are seen by
-// the next scope, or by reads outside any scope.
+// the next scope, or by reads outside any scope. Likewise, inside a scope a
+// path is not looked up again when nothing in its folder has changed since
+// it was (PathWatch.h; looked for when a scope begins).
 class ReadScope {
 public:
     ReadScope();

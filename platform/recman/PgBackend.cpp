@@ -31,6 +31,8 @@
 //   lock on it; a replaced generation is dropped only when none is left, so
 //   that a block that had the file open keeps reading it, as with files.
 #include <cstdint>
+#include <cstdio>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -70,6 +72,13 @@ uint64_t Fnv(const std::string& text, uint64_t hash = 14695981039346656037ULL) {
         hash *= 1099511628211ULL;
     }
     return hash;
+}
+
+// The notification channel of the schema's creates.
+std::string Channel(const std::string& schema) {
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(Fnv(schema)));
+    return std::string("tarvel_") + hex;
 }
 
 std::string Num(size_t n) { return std::to_string(n); }
@@ -489,6 +498,7 @@ public:
           m_schema("\"" + config.schema + "\""),
           m_prefix("s" + std::to_string(number) + "_"),
           m_storeId(Fnv(config.schema, Fnv(config.conninfo)) | (uint64_t{1} << 63)),
+          m_channel(Channel(config.schema)),
           m_setupLock(LockKey(kSetupLock, static_cast<int64_t>(Fnv(config.schema)))),
           m_identify{m_prefix + "identify",
                      "SELECT generation FROM " + m_schema + ".tarvel_file WHERE name = $1",
@@ -501,13 +511,37 @@ public:
                  {pg::kText, pg::kText},
                  true} {}
 
+    // Outside a transaction the answer comes from what this connection was
+    // told before, as long as no create has been notified since (every
+    // create notifies the store's channel); inside one, where notifications
+    // wait for its end, from the server.
     Status Identify(const std::string& path, FileId* id) override {
         std::string name;
         if (!TableName(path, &name)) return kInvalidFileName;
         std::shared_ptr<Session> session;
         if (Status st = m_pool->Get(m_conninfo, false, &session); st != kSuccess) return st;
         int64_t generation = 0;
-        if (Status st = Lookup(*session, name, &generation); st != kSuccess) return st;
+        Status st = kSuccess;
+        if (session->InTransaction() || session->Broken()) {
+            st = Lookup(*session, name, &generation);
+        } else {
+            if (Status listen = session->Listen(m_channel); listen != kSuccess) return listen;
+            const uint64_t changes = session->Changes(m_channel);
+            if (changes != m_knownAsOf) {
+                m_known.clear();
+                m_knownAsOf = changes;
+            }
+            const auto known = m_known.find(name);
+            if (known != m_known.end()) {
+                generation = known->second;
+            } else {
+                st = Lookup(*session, name, &generation);
+                if (st == kFileNotFound) generation = 0;
+                if (st == kSuccess || st == kFileNotFound) m_known[name] = generation;
+            }
+        }
+        if (st != kSuccess) return st;
+        if (generation == 0) return kFileNotFound;
         *id = {m_storeId, static_cast<uint64_t>(generation)};
         return kSuccess;
     }
@@ -538,10 +572,12 @@ public:
             if (Status st = m_pool->Get(m_conninfo, true, &session); st != kSuccess) return st;
         }
         if (Status st = Setup(*session); st != kSuccess) return CreateStatus(st);
+        m_known.clear();
         if (Status st = CreateGeneration(*session, name, layout); st != kSuccess) {
             session->RollbackAll();
             return CreateStatus(st);
         }
+        m_known.clear();
         DropRetired(*session);
         return kSuccess;
     }
@@ -714,15 +750,19 @@ private:
                             "excluded.generation, magic = excluded.magic, format = "
                             "excluded.format, definition = excluded.definition",
                         {pg::kText, pg::kInt8, pg::kText, pg::kInt8, pg::kBytea}};
+        const Sql notify{m_prefix + "notify", "SELECT pg_notify($1, $2)", {pg::kText, pg::kText}};
         const Sql retire{m_prefix + "retire",
                          "INSERT INTO " + m_schema + ".tarvel_retired (generation) VALUES ($1)",
                          {pg::kInt8}};
         Params row;
         row.Bytes(name).Int64(g).Bytes(kMagic).Int64(kFormat).Bytes(layout.definition);
         Params oldGeneration;
+        Params note;
+        note.Bytes(m_channel).Bytes(name);
         std::vector<Call> steps;
         for (const Sql& sql : ddl) steps.push_back({&sql, &none, nullptr});
         steps.push_back({&point, &row, nullptr});
+        steps.push_back({&notify, &note, nullptr});
         if (old.Rows() > 0) {
             oldGeneration.Int64(old.Int64(0, 0));
             steps.push_back({&retire, &oldGeneration, nullptr});
@@ -779,10 +819,15 @@ private:
     std::string m_schema;  // quoted
     std::string m_prefix;  // of this store's statement names
     uint64_t m_storeId;
+    std::string m_channel;  // notified of every create in the store
     int64_t m_setupLock;
     Sql m_identify;
     Sql m_open;
     bool m_catalogSeen = false;
+    // What Identify was told, by file name (generation 0: no such file),
+    // and as of which change of the channel.
+    std::map<std::string, int64_t> m_known;
+    uint64_t m_knownAsOf = 0;
 };
 
 }  // namespace

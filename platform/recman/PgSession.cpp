@@ -34,6 +34,13 @@ const Sql kReleaseShared{"tarvel_release_shared", "SELECT pg_advisory_unlock_sha
 
 void IgnoreNotice(void*, const char*) {}
 
+// Numbers the connections a process makes, so that what one connection
+// said is never taken for what another says.
+uint64_t NextConnection() {
+    static uint64_t last = 0;
+    return ++last;
+}
+
 // The status of a failed result, from its SQLSTATE.
 Status FromSqlState(const char* state) {
     if (state == nullptr || std::strlen(state) != 5) return kIoError;
@@ -132,7 +139,10 @@ bool Result::Bool(int row, int column) const {
 // --- Session ----------------------------------------------------------------------------
 
 Session::Session(pg_conn* conn, std::string conninfo)
-    : m_conn(conn), m_conninfo(std::move(conninfo)), m_pid(::getpid()) {
+    : m_conn(conn),
+      m_conninfo(std::move(conninfo)),
+      m_connection(NextConnection()),
+      m_pid(::getpid()) {
     PQsetNoticeProcessor(m_conn, &IgnoreNotice, nullptr);
 }
 
@@ -191,9 +201,15 @@ bool Session::InTransaction() const {
     return st == PQTRANS_INTRANS || st == PQTRANS_INERROR || st == PQTRANS_ACTIVE;
 }
 
-Status Session::Reconnect() {
+void Session::ForgetConnection() {
     m_members.clear();
     m_prepared.clear();
+    m_channels.clear();
+    m_connection = NextConnection();
+}
+
+Status Session::Reconnect() {
+    ForgetConnection();
     PQreset(m_conn);
     if (PQstatus(m_conn) != CONNECTION_OK) return kIoError;
     if (Status st = Configure(); st != kSuccess) return st;
@@ -329,9 +345,8 @@ Status Session::Execute(const std::vector<Call>& steps) {
     if (!queued) {
         // Nothing can be read back in order: the connection is not usable.
         PQexitPipelineMode(m_conn);
+        ForgetConnection();
         if (!Broken()) PQreset(m_conn);
-        m_members.clear();
-        m_prepared.clear();
         return kIoError;
     }
 
@@ -374,9 +389,8 @@ Status Session::Execute(const std::vector<Call>& steps) {
     if (failure != nullptr || !synced) {
         if (!synced && !Broken()) {
             // Out of step with the server: start afresh.
+            ForgetConnection();
             PQreset(m_conn);
-            m_prepared.clear();
-            m_members.clear();
             PQclear(failure);
             return kIoError;
         }
@@ -394,6 +408,32 @@ Status Session::RollbackAll() {
     const bool ok = result != nullptr && Succeeded(result);
     PQclear(result);
     return ok ? kSuccess : kIoError;
+}
+
+Status Session::Listen(const std::string& channel) {
+    if (m_channels.count(channel) != 0) return kSuccess;
+    for (char c : channel) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+        if (!plain) return kInvalidFileName;
+    }
+    if (Status st = Ready(); st != kSuccess) return st;
+    if (Status st = Command("LISTEN \"" + channel + "\""); st != kSuccess) return st;
+    m_channels[channel] = 0;
+    return kSuccess;
+}
+
+uint64_t Session::Changes(const std::string& channel) {
+    if (!Inherited() && !Broken() && PQconsumeInput(m_conn) == 1) {
+        while (PGnotify* note = PQnotifies(m_conn)) {
+            const auto it = m_channels.find(note->relname);
+            if (it != m_channels.end()) ++it->second;
+            PQfreemem(note);
+        }
+    }
+    const auto it = m_channels.find(channel);
+    const uint64_t seen = it != m_channels.end() ? it->second : 0;
+    // Another connection counts as a change of every channel.
+    return (m_connection << 32) + seen;
 }
 
 Status Session::HoldShared(int64_t key, bool* held) {

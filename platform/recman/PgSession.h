@@ -137,6 +137,13 @@ public:
     void ReleaseShared(int64_t key);
     bool HoldsShared(int64_t key) const { return m_shared.count(key) != 0; }
 
+    // Notifications: Listen subscribes this connection to channel (letters,
+    // digits and _ only); Changes reads what has arrived, without waiting,
+    // and returns a number that changes whenever channel was notified, or
+    // the connection was made anew (notifications may have been missed).
+    Status Listen(const std::string& channel);
+    uint64_t Changes(const std::string& channel);
+
     // Set when the connection was lost and has not been made again.
     bool Broken() const;
     // Set in a child process after fork: the connection is the parent's, and
@@ -147,6 +154,9 @@ private:
     explicit Session(pg_conn* conn, std::string conninfo);
 
     Status Configure();
+    // What the connection had (prepared statements, transaction members,
+    // subscriptions) is gone with it.
+    void ForgetConnection();
     // Makes the connection again after it broke (outside a transaction
     // only): statements are prepared anew, shared locks taken again.
     Status Reconnect();
@@ -159,6 +169,8 @@ private:
     std::unordered_set<std::string> m_prepared;
     std::set<const void*> m_members;
     std::multiset<int64_t> m_shared;
+    std::map<std::string, uint64_t> m_channels;  // listened to: changes seen
+    uint64_t m_connection;                       // which connection of the process
     int m_pid;
 };
 

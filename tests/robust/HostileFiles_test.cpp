@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -262,6 +264,25 @@ TEST(HostileFiles, UpdateFilesThatAreNotText) {
         EXPECT_EQ(run.status, 2);
         EXPECT_EQ(run.out, "");
     }
+}
+
+// A named pipe with no writer is no update file: it is refused at once
+// instead of waiting for a writer that never comes.
+TEST(HostileFiles, UpdateFileThatIsANamedPipe) {
+    TestFolder folder;
+    ASSERT_EQ(mkfifo(folder.File("pipe.txt").c_str(), 0600), 0);
+    pid_t child = fork();
+    if (child == 0) {
+        alarm(20);
+        CControlDB table;
+        _exit(table.OpenUpdateFile("pipe.txt", 0, 1026, false) ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "refused: " << status;
+    ToolRun run = RunTool({"load", "CONTROL.DB", "pipe.txt"}, folder.path(), folder.path());
+    EXPECT_EQ(run.status, 2) << run.err;
+    EXPECT_NE(run.err.find("cannot open update file pipe.txt"), std::string::npos) << run.err;
 }
 
 // A data folder whose path holds blanks, quotes and shell characters, named

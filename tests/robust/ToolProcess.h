@@ -18,8 +18,11 @@ namespace tarvel_test {
 
 inline std::string ToolPath() { return std::string(TARVEL_BINARY_DIR) + "/tools/tarvel"; }
 
+// The longest a tool run may take.
+constexpr unsigned kToolSeconds = 60;
+
 struct ToolRun {
-    int status = -1;  // the exit status; -1 when the tool did not exit (a crash)
+    int status = -1;  // the exit status; -1 when the tool did not exit (a crash, a hang)
     std::string out;
     std::string err;
 };
@@ -43,6 +46,7 @@ inline ToolRun RunTool(const std::vector<std::string>& args, const std::string& 
         if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(127);
         if (chdir(cwd.c_str()) != 0) _exit(127);
         for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
+        alarm(kToolSeconds);  // a tool that hangs is ended (and reported as no exit)
         execv(raw[0], raw.data());
         _exit(127);
     }

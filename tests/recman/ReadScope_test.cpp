@@ -1,0 +1,107 @@
+// Read scopes: inside one, each file read shows one state until the scope
+// ends; writes, transactions and stop still behave as outside.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/recman/Engine.h"
+#include "platform/recman/RecordManager.h"
+#include "tests/recman/RecmanTestSupport.h"
+
+namespace {
+
+using namespace recman_test;
+
+const std::string kSpec = Definition(8, 0, {{{1, 4}}});
+
+std::string Rec(int n) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%04d....", n);
+    return std::string(buffer, 8);
+}
+
+std::string Key(int n) { return Rec(n).substr(0, 4); }
+
+class ReadScopeTest : public StoreTest {
+protected:
+    void SetUp() override {
+        StoreTest::SetUp();
+        if (IsSkipped()) return;
+        path = folder().File("ITEM.DB");
+        ASSERT_EQ(Create(path, kSpec), kSuccess);
+        ASSERT_EQ(reader.Open(path), kSuccess);
+        ASSERT_EQ(reader.Insert(Rec(1)), kSuccess);
+    }
+
+    // Inserts record n from another process and waits until it is committed.
+    void InsertElsewhere(int n) {
+        const pid_t child = Fork([&]() -> int {
+            Block b;
+            return b.Open(path) == kSuccess && b.Insert(Rec(n)) == kSuccess ? 0 : 1;
+        });
+        ASSERT_EQ(ExitCode(child), 0);
+    }
+
+    std::string path;
+    Block reader;
+};
+
+TEST_P(ReadScopeTest, AScopeSeesOneStateAndTheNextScopeTheNewOne) {
+    {
+        recman::ReadScope scope;
+        ASSERT_EQ(reader.Get(kGetEqual, 0, Key(1)).status, kSuccess);
+        InsertElsewhere(2);
+        if (!postgres()) {  // a server's store reads what is committed, scope or not
+            // Not yet: the file shows the state of the scope's first read.
+            EXPECT_EQ(reader.Get(kGetEqual, 0, Key(2)).status, kKeyNotFound);
+            EXPECT_EQ(reader.Count(), 1u);
+            {
+                recman::ReadScope inner;  // nested: the outer scope's state holds
+            }
+            EXPECT_EQ(reader.Get(kGetEqual, 0, Key(2)).status, kKeyNotFound);
+        }
+    }
+    // Outside a scope every read sees what is committed.
+    EXPECT_EQ(reader.Get(kGetEqual, 0, Key(2)).status, kSuccess);
+    InsertElsewhere(3);
+    EXPECT_EQ(reader.Get(kGetEqual, 0, Key(3)).status, kSuccess);
+    recman::ReadScope next;
+    EXPECT_EQ(reader.Count(), 3u);
+}
+
+TEST_P(ReadScopeTest, WritesInsideAScopeAreStoredAtOnce) {
+    recman::ReadScope scope;
+    ASSERT_EQ(reader.Get(kGetEqual, 0, Key(1)).status, kSuccess);
+    // A write of its own, and a process transaction.
+    ASSERT_EQ(reader.Insert(Rec(2)), kSuccess);
+    ASSERT_EQ(reader.Get(kGetEqual, 0, Key(1)).status, kSuccess);
+    ASSERT_EQ(reader.Update("0001new."), kSuccess);
+    ASSERT_EQ(Global(kBeginTransaction), kSuccess);
+    ASSERT_EQ(reader.Insert(Rec(3)), kSuccess);
+    ASSERT_EQ(Global(kEndTransaction), kSuccess);
+    EXPECT_EQ(reader.Get(kGetEqual, 0, Key(3)).status, kSuccess);
+
+    // Another process sees all of it while the scope still lives.
+    const pid_t child = Fork([&]() -> int {
+        Block b;
+        if (b.Open(path) != kSuccess) return 1;
+        if (b.Count() != 3) return 2;
+        return b.Get(kGetEqual, 0, Key(1)).record == "0001new." ? 0 : 3;
+    });
+    EXPECT_EQ(ExitCode(child), 0);
+}
+
+TEST_P(ReadScopeTest, StopEndsTheScopesReads) {
+    recman::ReadScope scope;
+    ASSERT_EQ(reader.Get(kGetEqual, 0, Key(1)).status, kSuccess);
+    ASSERT_EQ(Global(kStop), kSuccess);
+    EXPECT_EQ(reader.Get(kGetEqual, 0, Key(1)).status, kFileNotOpen);
+    InsertElsewhere(2);
+    Block again;
+    ASSERT_EQ(again.Open(path), kSuccess);
+    EXPECT_EQ(again.Get(kGetEqual, 0, Key(2)).status, kSuccess);
+}
+
+TARVEL_ON_EVERY_STORE(ReadScopeTest);
+
+}  // namespace

@@ -109,7 +109,15 @@ int Logged(uint16_t op, void* block, void* data, uint32_t* length, void* key, ui
         }
         return status;
     }
-    if (op == recman::kClose) s.fileByCursor.erase(CursorOf(block));
+    if (op == recman::kClose) {
+        // Logged so that the reference forgets the block's position.
+        auto file = s.fileByCursor.find(CursorOf(block));
+        if (file != s.fileByCursor.end()) {
+            s.calls.push_back({op, 0, file->second, static_cast<uint32_t>(file->first),
+                               static_cast<uint32_t>(s.bytes.size()), 0, 0});
+            s.fileByCursor.erase(file);
+        }
+    }
     if (!Replayed(op)) return __real_RecordManager(op, block, data, length, key, keyLength, keyNumber);
 
     LoggedCall call{op, keyNumber, 0, 0, static_cast<uint32_t>(s.bytes.size()), 0, 0};

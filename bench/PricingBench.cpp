@@ -23,6 +23,7 @@
 #include "tarvel/tarvel.h"
 #include "tools/OrderList.h"
 #include "tools/SampleFiles.h"
+#include "tools/gen-data/Distributor.h"
 
 namespace bench {
 
@@ -194,12 +195,14 @@ int RunPricing(const Options& options) {
     PrintLatencyHeader("export");
     Figures price;
     std::vector<int> statuses(orders.size());
+    std::vector<std::string> codes(orders.size());
     const bool measurePrice = options.only.empty() || options.only == "DefaultPrice";
     const bool compared = !measurePrice || Compare(
         orders.size(),
         [&](size_t i) {
             DefaultPriceData d = blocks[i];
             statuses[i] = DefaultPrice(&d);
+            codes[i].assign(d.methodCode, 4);
         },
         price, error, options.describe);
     if (!compared) {
@@ -334,10 +337,13 @@ int RunPricing(const Options& options) {
     std::printf("%-18s %10lld %10lld %6.2f\n", "DefaultPrice", static_cast<long long>(price.oursKb),
                 static_cast<long long>(price.referenceKb),
                 Ratio(static_cast<double>(price.oursKb), static_cast<double>(price.referenceKb)));
-    const auto failures = std::count(statuses.begin(), statuses.end(), -1);
-    if (failures)
-        std::printf("\n%ld order lines named no item unit (DefaultPrice answered -1)\n",
-                    static_cast<long>(failures));
+    std::map<std::string, size_t> methods;
+    for (size_t i = 0; i < orders.size(); ++i)
+        ++methods[statuses[i] == 0 ? gendata::PricingMethodOf(codes[i]) : "no item unit (-1)"];
+    std::printf("\nHow DefaultPrice priced the order lines\n\n");
+    for (const auto& [method, count] : methods)
+        std::printf("%-18s %6.2f %%\n", method.c_str(),
+                    100.0 * static_cast<double>(count) / static_cast<double>(orders.size()));
     return 0;
 }
 

@@ -257,6 +257,10 @@ struct SqliteReference::Impl {
         if (op == recman::kEndTransaction || op == recman::kAbortTransaction)
             return !transaction || EndTransaction(op == recman::kEndTransaction);
 
+        if (op == recman::kClose) {
+            cursors.erase(call.cursor);
+            return true;
+        }
         File* f = files[call.file].get();
         Cursor& c = cursors[call.cursor];
         const bool expected = call.status == 0 || call.status == recman::kDataBufferTooShort;
@@ -324,7 +328,7 @@ bool SqliteReference::Open() {
     std::vector<bool> used(CallLog::FileCount(), false);
     for (const LoggedCall& call : CallLog::Calls()) {
         if (call.operation != recman::kBeginTransaction && call.operation != recman::kEndTransaction &&
-            call.operation != recman::kAbortTransaction)
+            call.operation != recman::kAbortTransaction && call.operation != recman::kClose)
             used[call.file] = true;
     }
     for (uint32_t n = 0; n < used.size(); ++n)

@@ -25,12 +25,22 @@ inline void PrintLatencyHeader(const char* what) {
                 "us", "", "", "us", "us", "", "", "", "", "");
 }
 
+// A ratio, or "-" beside a reference of next to nothing (a call that mostly
+// needs no record: its reference issues nothing).
+inline std::string RatioText(double ours, double reference, double least) {
+    if (reference < least) return "-";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", Ratio(ours, reference));
+    return text;
+}
+
 inline void PrintLatencyRow(const std::string& name, const Latency& ours, const Latency& ref) {
-    std::printf("%-17s %7zu | %7.1f %7.1f %8.0f %8.0f | %7.1f %7.1f %8.0f %8.0f | %5.2f %5.2f %5.2f\n",
+    std::printf("%-17s %7zu | %7.1f %7.1f %8.0f %8.0f | %7.1f %7.1f %8.0f %8.0f | %5s %5s %5s\n",
                 name.c_str(), ours.calls, ours.medianUs, ours.p99Us, ours.perSecond,
                 ours.perCpuSecond, ref.medianUs, ref.p99Us, ref.perSecond, ref.perCpuSecond,
-                Ratio(ours.medianUs, ref.medianUs), Ratio(ours.p99Us, ref.p99Us),
-                Ratio(ours.perCpuSecond, ref.perCpuSecond));
+                RatioText(ours.medianUs, ref.medianUs, 0.5).c_str(),
+                RatioText(ours.p99Us, ref.p99Us, 0.5).c_str(),
+                RatioText(ours.perCpuSecond, ref.perCpuSecond, 0).c_str());
 }
 
 }  // namespace bench

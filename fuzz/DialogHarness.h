@@ -20,6 +20,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,30 +40,46 @@ inline void Require(bool condition, const char* what) {
     std::abort();
 }
 
-// The control ids an action may name: the dialog's own and a few it lacks.
+// The control ids an action may name: the dialog's own and a few it lacks
+// (0, -1, 99999; 1 and 2 are OK and Cancel).
 inline std::vector<int> CalculatorControls() {
-    std::vector<int> ids = {IDC_CALC_DISPLAY, IDC_CALC_OP,       IDC_CALC_POINT,    IDC_CALC_EQUALS,
-                            IDC_CALC_MULTIPLY, IDC_CALC_DIVIDE,  IDC_CALC_SUBTRACT, IDC_CALC_ADD,
-                            IDC_CALC_CLEAR,   IDC_CALC_0,        1,                 2,
-                            0,                -1,                99999};
+    // clang-format off
+    std::vector<int> ids = {IDC_CALC_DISPLAY, IDC_CALC_OP, IDC_CALC_POINT, IDC_CALC_EQUALS,
+                            IDC_CALC_MULTIPLY, IDC_CALC_DIVIDE, IDC_CALC_SUBTRACT, IDC_CALC_ADD,
+                            IDC_CALC_CLEAR, IDC_CALC_0, 1, 2, 0, -1, 99999};
+    // clang-format on
     for (int id = IDC_CALC_1; id <= IDC_CALC_9; ++id) ids.push_back(id);
     return ids;
 }
 
+// The price dialog's controls, its method buttons (1000 to 1010 and 1029),
+// and the calculator's, which the price dialog may open.
 inline std::vector<int> PriceDialogControls() {
-    std::vector<int> ids = {IDC_PRICE,          IDC_PRICE_CODE,       IDC_MARGIN,
-                            IDC_SALES_COST,     IDC_COST_CODE,        IDC_CALCULATOR,
-                            IDC_METHOD_GROUP,   IDC_SALES_COST_LABEL, IDC_MARGIN_SWITCH,
-                            1029,               1,                    2,
-                            0,                  99999};
+    // clang-format off
+    std::vector<int> ids = {IDC_PRICE, IDC_PRICE_CODE, IDC_MARGIN, IDC_SALES_COST, IDC_COST_CODE,
+                            IDC_CALCULATOR, IDC_METHOD_GROUP, IDC_SALES_COST_LABEL,
+                            IDC_MARGIN_SWITCH, 1029};
+    // clang-format on
     for (int id = 1000; id <= 1010; ++id) ids.push_back(id);
-    // The calculator the price dialog may open takes actions too.
     for (int id : CalculatorControls()) ids.push_back(id);
     return ids;
 }
 
-// A keyed text: any bytes but the line end (a script line ends there).
+// A keyed text: a number as a person types it, one of the texts that number
+// fields find hard, or any bytes but the line end (a script line ends there).
 inline std::string Keyed(FuzzBytes& in) {
+    // clang-format off
+    static const char* const kHard[] = {"", ".", "-", "-.", "1e309", "-1e309", "nan", "inf",
+                                        "1,5", "0x10", "  7 ", "1.2.3", "--1", "1e-400", "-0",
+                                        "+5", "99999999999999999999999", "12.3456789012345"};
+    // clang-format on
+    uint8_t pick = in.Byte();
+    if (pick % 4 == 0) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.*g", pick / 4 % 20, in.Raw<double>());
+        return text;
+    }
+    if (pick % 4 == 1) return kHard[pick / 4 % std::size(kHard)];
     std::string text = in.Text(40);
     for (char& c : text)
         if (c == '\n') c = ' ';
@@ -92,7 +109,8 @@ inline std::string Script(FuzzBytes& in, const std::vector<int>& ids) {
                 script += "dblclick " + id + "\n";
                 break;
             case 6:
-                script += "select " + id + " " + std::to_string(static_cast<int8_t>(in.Byte())) + "\n";
+                script +=
+                    "select " + id + " " + std::to_string(static_cast<int8_t>(in.Byte())) + "\n";
                 break;
             case 7:
                 script += in.Flag() ? "answer yes\n" : "answer no\n";

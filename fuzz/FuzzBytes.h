@@ -4,6 +4,7 @@
 #ifndef TARVEL_FUZZ_FUZZBYTES_H
 #define TARVEL_FUZZ_FUZZBYTES_H
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -13,7 +14,7 @@
 namespace fuzz {
 
 class FuzzBytes {
-public:
+  public:
     FuzzBytes(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
 
     bool AtEnd() const { return m_pos >= m_size; }
@@ -48,7 +49,7 @@ public:
         return rest;
     }
 
-private:
+  private:
     const uint8_t* m_data;
     size_t m_size;
     size_t m_pos = 0;

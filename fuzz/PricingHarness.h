@@ -317,7 +317,8 @@ inline int Run(const uint8_t* data, size_t size) {
             FillDevCost(in, *r);
             int rc = GetDeviatedCostData(nullBlock ? nullptr : r.get());
             if (rc == 0 && !nullBlock)
-                Require(IsFlag(r->found) && IsFlag(r->amountsFlag), "deviated cost flag not 0 or 1");
+                Require(IsFlag(r->found) && IsFlag(r->amountsFlag),
+                        "deviated cost flag not 0 or 1");
             break;
         }
         case kAllowance: {
@@ -335,9 +336,9 @@ inline int Run(const uint8_t* data, size_t size) {
             int method = in.Raw<int32_t>();
             unsigned char marginBase = in.Byte();
             float minMargin = in.Raw<float>(), minPrice = in.Raw<float>();
-            unsigned char accepted = ValidatePrice(nullptr, nullBlock ? nullptr : &price, costS,
-                                                   costO, costI, method, marginBase, minMargin,
-                                                   minPrice);
+            unsigned char accepted =
+                ValidatePrice(nullptr, nullBlock ? nullptr : &price, costS, costO, costI, method,
+                              marginBase, minMargin, minPrice);
             Require(IsFlag(accepted), "ValidatePrice answer not 0 or 1");
         }
     }

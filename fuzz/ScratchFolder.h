@@ -18,7 +18,8 @@ namespace fuzz {
 inline void EnterScratchFolder() {
     static struct Folder {
         Folder() {
-            std::string tmpl = std::filesystem::temp_directory_path().string() + "/tarvel-fuzz-XXXXXX";
+            std::string tmpl =
+                std::filesystem::temp_directory_path().string() + "/tarvel-fuzz-XXXXXX";
             if (!mkdtemp(tmpl.data())) abort();
             path = tmpl;
             std::filesystem::create_directories(path + "/config");

@@ -6,8 +6,12 @@
 // Input layout:
 //   byte 0     the table, by its place in the registry (modulo the count)
 //   bytes 1-2  the update-file format version, signed 16-bit little-endian
-//   byte 3     options: bit 0 rebuild, bit 1 apply the file a second time
+//   byte 3     options: bit 0 rebuild, bit 1 apply the file a second time,
+//              bit 2 the table's file is first made with the layout of the
+//              table that byte 5 picks (a file of ours laid out for another
+//              table, as a file copied under the wrong name is)
 //   byte 4     the start offset
+//   byte 5     with option bit 2: the table whose layout the file gets
 //   the rest   the update file's bytes
 //
 // A run must end (every line consumes input), and every record it stores
@@ -21,6 +25,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -43,14 +48,15 @@ inline void Require(bool condition, const char* what) {
 inline void RemoveAllTables() {
     for (const TableInfo& info : AllTables()) {
         std::string name = info.fileName;
-        for (const char* suffix : {"", "-wal", "-shm", "-journal"}) ::unlink((name + suffix).c_str());
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+            ::unlink((name + suffix).c_str());
     }
 }
 
 // Applies the update file at path to table, opening the table as `tarvel
 // load` does; false when the update file cannot be used.
-inline bool ApplyOnce(CBtrieveDB& table, const TableInfo& info, const char* path,
-                      uint32_t offset, int version, bool rebuild) {
+inline bool ApplyOnce(CBtrieveDB& table, const TableInfo& info, const char* path, uint32_t offset,
+                      int version, bool rebuild) {
     if (!table.OpenUpdateFile(path, offset, version, rebuild)) return false;
     if (!rebuild && table.Open(info.fileName) != 0 && table.Create(info.fileName) != 0)
         return false;
@@ -94,9 +100,11 @@ inline int Run(const uint8_t* data, size_t size) {
     int version = in.Raw<int16_t>();
     uint8_t options = in.Byte();
     uint32_t offset = in.Byte();
+    const TableInfo* layoutOf = (options & 4) ? &tables[in.Byte() % tables.size()] : nullptr;
     std::string_view file = in.Rest();
 
     RemoveAllTables();
+    if (layoutOf) layoutOf->make()->Create(info.fileName);
     std::ofstream("update.txt", std::ios::binary | std::ios::trunc)
         .write(file.data(), static_cast<std::streamsize>(file.size()));
 

@@ -20,7 +20,8 @@
 
 namespace {
 
-void WriteSeed(const std::filesystem::path& dir, const std::string& name, const std::string& bytes) {
+void WriteSeed(const std::filesystem::path& dir, const std::string& name,
+               const std::string& bytes) {
     std::filesystem::create_directories(dir);
     std::ofstream(dir / name, std::ios::binary) << bytes;
 }
@@ -44,7 +45,8 @@ void UpdateLineSeeds(const std::filesystem::path& dir) {
         table->OpenUpdateFile("probe.txt", 0, 1026, false);  // sets the version
         int length = table->GetUpdateLineLength();
         if (length > 0)
-            WriteSeed(dir, stem + "-blank", UpdateHeader(index) + std::string(length - 1, ' ') + "\n");
+            WriteSeed(dir, stem + "-blank",
+                      UpdateHeader(index) + std::string(length - 1, ' ') + "\n");
         std::ifstream sample(std::string(TARVEL_SOURCE_DIR) + "/data/sample/" + stem + ".txt",
                              std::ios::binary);
         std::string line, lines;
@@ -59,10 +61,16 @@ void UpdateLineSeeds(const std::filesystem::path& dir) {
 
 void PricingSeeds(const std::filesystem::path& dir) {
     using namespace fuzz::pricing_calls;
-    const size_t blockSizes[kExportCount] = {
-        sizeof(DefaultPriceData), sizeof(MatrixPriceData), sizeof(ContractPriceData),
-        sizeof(SpecialPriceData), sizeof(WhsMarkupPriceData), sizeof(QuotePriceData),
-        sizeof(double), sizeof(DeviatedCostData), sizeof(AllowanceData), 32};
+    const size_t blockSizes[kExportCount] = {sizeof(DefaultPriceData),
+                                             sizeof(MatrixPriceData),
+                                             sizeof(ContractPriceData),
+                                             sizeof(SpecialPriceData),
+                                             sizeof(WhsMarkupPriceData),
+                                             sizeof(QuotePriceData),
+                                             sizeof(double),
+                                             sizeof(DeviatedCostData),
+                                             sizeof(AllowanceData),
+                                             32};
     for (int e = 0; e < kExportCount; ++e) {
         for (int k = 0; k < 4; ++k) {
             std::string bytes = {static_cast<char>(e), 0};

@@ -28,6 +28,13 @@ constexpr int kNotSupported = 12;
 constexpr int kWrongLength = 22;
 }  // namespace status
 
+// The size of a table's key buffer. Every call tells the record manager that
+// its key buffer holds 255 bytes, and the record manager reads and writes back
+// as many bytes as the file's key has, whatever the table expects: a file laid
+// out for another table (a longer key) must not reach past the buffer. One
+// byte more stays zero, so that a key read back is always terminated.
+constexpr int kKeyBufferLength = 256;
+
 class CBtrieveDB {
 public:
     CBtrieveDB();

@@ -29,14 +29,18 @@ void Store(uint8_t* p, V v) {
 
 // Held form of a digits field: a 9-digit zip as 12345-6789, a 10-digit phone as (123) 456-7890.
 CString DigitsHeld(std::string_view digits) {
-    CString held;
-    std::string d(digits);
-    if (digits.size() == 9)
-        held.Format("%.5s-%.4s", d.c_str(), d.size() > 5 ? d.c_str() + 5 : "");
-    else
-        held.Format("(%.3s) %.3s-%.4s", d.c_str(), d.size() > 3 ? d.c_str() + 3 : "",
-                    d.size() > 6 ? d.c_str() + 6 : "");
-    return held;
+    // Built piece by piece: customers are decoded on every pricing call.
+    auto part = [&](size_t from, size_t count) {
+        return from < digits.size() ? digits.substr(from, count) : std::string_view();
+    };
+    std::string held;
+    if (digits.size() == 9) {
+        held.append(part(0, 5)).append("-").append(part(5, 4));
+    } else {
+        held.append("(").append(part(0, 3)).append(") ").append(part(3, 3)).append("-");
+        held.append(part(6, 4));
+    }
+    return CString(std::move(held));
 }
 
 }  // namespace

@@ -55,7 +55,7 @@ public:
     int DeleteCategory(const char* categoryCode);
 
 protected:
-    uint8_t m_key[kCodeLength + 1] = {};
+    uint8_t m_key[kKeyBufferLength] = {};
 
 private:
     int WriteCategory(CCategory& category, bool insert);

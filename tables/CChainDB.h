@@ -72,7 +72,7 @@ public:
     int DeleteChain(const char* chainCode);
 
 protected:
-    uint8_t m_key[kCodeLength + 1] = {};
+    uint8_t m_key[kKeyBufferLength] = {};
 
 private:
     int WriteChain(CChain& chain, bool insert);

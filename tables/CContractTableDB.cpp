@@ -39,7 +39,7 @@ int CContractTableDB::DeleteByLineText(std::string_view text) {
 }
 
 int CContractTableDB::ReadPartyContract(const PartyKey& key, uint8_t* image) {
-    uint8_t wanted[kKeyBufferSize];
+    uint8_t wanted[kKeyBufferLength];
     std::memcpy(wanted, m_key, sizeof wanted);
     auto customerOf = [&] {
         return std::string_view(reinterpret_cast<const char*>(image) + key.customerOffset,

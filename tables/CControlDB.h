@@ -55,7 +55,7 @@ public:
     int DeleteByKey(const char* key);
 
 protected:
-    uint8_t m_key[kKeyLength + 1] = {};
+    uint8_t m_key[kKeyBufferLength] = {};
 };
 
 // CONTROL.DB in the table registry.

@@ -147,7 +147,7 @@ public:
     int DeleteCustomer(const char* customerNumber);
 
 protected:
-    uint8_t m_key[26] = {};
+    uint8_t m_key[kKeyBufferLength] = {};
 
 private:
     int ReadCustomer(int operation, CCustomer& customer, int keyNumber);

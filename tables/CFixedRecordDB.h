@@ -16,7 +16,6 @@
 
 class CFixedRecordDB : public CBtrieveDB {
 protected:
-    static constexpr int kKeyBufferSize = 64;     // longer than any key of these tables
     static constexpr int kMaxRecordLength = 128;  // longer than any record of these tables
 
     explicit CFixedRecordDB(uint16_t recordLength) : m_recordLength(recordLength) {}
@@ -41,7 +40,7 @@ protected:
                std::string_view::npos;
     }
 
-    uint8_t m_key[kKeyBufferSize] = {};
+    uint8_t m_key[kKeyBufferLength] = {};
     const uint16_t m_recordLength;
 };
 

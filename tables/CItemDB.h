@@ -81,7 +81,7 @@ public:
     int DeleteItem(const char* itemNumber);
 
 protected:
-    uint8_t m_key[kKeyLength] = {};
+    uint8_t m_key[kKeyBufferLength] = {};
 
 private:
     void PutKey(const char* itemNumber);

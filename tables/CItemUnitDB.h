@@ -59,7 +59,7 @@ public:
     int DeleteItemUnit(const char* key, int keyNumber);
 
 protected:
-    uint8_t m_key[16] = {};
+    uint8_t m_key[kKeyBufferLength] = {};
 };
 
 // ITEMUNIT.DB in the table registry.

@@ -80,7 +80,7 @@ public:
     static float ClampValue(float value);
 
 protected:
-    uint8_t m_key[kKeyLength] = {};
+    uint8_t m_key[kKeyBufferLength] = {};
 
 private:
     void PutKey(const char* chain, const char* group, const char* customer, const char* item,

@@ -55,7 +55,7 @@ public:
     int DeletePriceCode(const char* priceCode);
 
 protected:
-    uint8_t m_key[kCodeLength + 1] = {};
+    uint8_t m_key[kKeyBufferLength] = {};
 
 private:
     int ReadCode(int operation, CPriceCode& code);

@@ -75,7 +75,7 @@ public:
     int DeletePriceSeq(const char* keyText);
 
 protected:
-    uint8_t m_key[kKeyLength + 1] = {};
+    uint8_t m_key[kKeyBufferLength] = {};
 
 private:
     void PutKey(const char* chainCode, const char* customerNumber);

@@ -58,7 +58,7 @@ public:
     int DeletePricing(const char* matrixCode);
 
 protected:
-    uint8_t m_key[kCodeLength + 1] = {};
+    uint8_t m_key[kKeyBufferLength] = {};
 
 private:
     int WritePricing(CPricing& pricing, bool insert);

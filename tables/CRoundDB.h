@@ -58,7 +58,7 @@ public:
     int DeleteRule(char code);
 
 protected:
-    uint8_t m_key[1] = {};
+    uint8_t m_key[kKeyBufferLength] = {};
 
 private:
     void PutKey(char code);

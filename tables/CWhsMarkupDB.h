@@ -89,7 +89,7 @@ public:
     int DeleteMarkup(const char* keyText);
 
 protected:
-    uint8_t m_key[kMaintenanceKeyLength + 1] = {};
+    uint8_t m_key[kKeyBufferLength] = {};
 
 private:
     int WriteMarkup(CWhsMarkup& markup, bool insert);

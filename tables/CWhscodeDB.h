@@ -44,7 +44,7 @@ public:
     int DeleteWhscode(const char* productLine);
 
 protected:
-    uint8_t m_key[kCodeLength + 1] = {};
+    uint8_t m_key[kKeyBufferLength] = {};
 
 private:
     int WriteWhscode(CWhscode& line, bool insert);

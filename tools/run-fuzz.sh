@@ -45,10 +45,11 @@ for target in "${targets[@]}"; do
     mkdir -p "$dir/corpus/$target" "$dir/artifacts/$target" "$dir/seeds/$target"
     log=$dir/fuzz-$target.log
     echo "=== $target: ${seconds}s"
+    corpora=("$dir/corpus/$target" "$dir/seeds/$target")
+    [ -d "$root/tests/robust/cases/$target" ] && corpora+=("$root/tests/robust/cases/$target")
     status=0
     (cd "$scratch" && "$dir/fuzz/${target}_fuzzer" -max_total_time="$seconds" -timeout=20 \
-        -print_final_stats=1 -artifact_prefix="$dir/artifacts/$target/" \
-        "$dir/corpus/$target" "$dir/seeds/$target" "$root/tests/robust/cases/$target") \
+        -print_final_stats=1 -artifact_prefix="$dir/artifacts/$target/" "${corpora[@]}") \
         >"$log" 2>&1 || status=$?
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
     echo "$target: ${runs:-0} executions, exit $status (log $log)"

@@ -114,6 +114,11 @@ public:
     // new file appears at path complete or not at all.
     virtual Status Create(const std::string& path, const FileLayout& layout) = 0;
 
+    // Whether the identity of the file at path stays what it was for as
+    // long as no entry of path's folder changes (files in the folder); not
+    // where the files live elsewhere, e.g. on a server.
+    virtual bool IdentityFollowsFolder(const std::string& path) { return true; }
+
     // The process's work ends (stop, reset, exit) and no file is open:
     // whatever the back end keeps between files (connections to a server)
     // may go.

@@ -277,7 +277,7 @@ private:
     // changed since, is not looked up again (PathWatch.h).
     Status OpenFile(const std::string& path, std::shared_ptr<BackendFile>* out) {
         FileId id;
-        const bool scoped = m_readScopes > 0;
+        const bool scoped = m_readScopes > 0 && m_backend->IdentityFollowsFolder(path);
         if (!scoped || !m_paths.Known(path, &id)) {
             if (Status st = m_backend->Identify(path, &id); st != kSuccess) return st;
             if (scoped) m_paths.Remember(path, id);

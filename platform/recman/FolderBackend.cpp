@@ -32,7 +32,7 @@ std::string FolderOf(const std::string& path) {
 }
 
 class FolderBackend final : public Backend {
-public:
+  public:
     FolderBackend() : m_sqlite(MakeSqliteBackend()), m_pool(std::make_shared<pg::Pool>()) {}
 
     Status Identify(const std::string& path, FileId* id) override {
@@ -53,12 +53,17 @@ public:
         return backend->Create(path, layout);
     }
 
+    bool IdentityFollowsFolder(const std::string& path) override {
+        Backend* backend = nullptr;
+        return Choose(path, &backend) == kSuccess && backend == m_sqlite.get();
+    }
+
     void Release() override {
         m_stores.clear();
         m_pool->Clear();
     }
 
-private:
+  private:
     // What a configuration file said when it had this identity.
     struct Seen {
         bool read = false;

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <iterator>
 
+#include "platform/recman/StoreConfig.h"
+
 namespace recman {
 
 namespace {
@@ -62,13 +64,19 @@ void PathWatch::Drain() {
 
 bool PathWatch::Check(const std::string& folder) {
     Folder& f = m_folders[folder];
-    if (f.checked) return f.watched;
+    if (f.checked) return f.watched && f.files;
     f.checked = true;
     struct stat st {};
     if (::stat(folder.c_str(), &st) != 0) {
         f.watched = false;
         return false;
     }
+    // A folder whose tables live on a server (StoreConfig.h) has them
+    // identified there: nothing is remembered for it.
+    struct stat config {};
+    const std::string configPath = folder + "/" + kStoreConfigName;
+    f.files = ::stat(configPath.c_str(), &config) != 0 && errno == ENOENT;
+    if (!f.files) return false;
     if (!f.watched || f.dev != st.st_dev || f.ino != st.st_ino) {
         // Not watched yet, or another folder at that path now.
         for (auto it = m_known.begin(); it != m_known.end();) {
@@ -102,7 +110,9 @@ bool PathWatch::Known(const std::string& path, FileId* id) {
 void PathWatch::Remember(const std::string& path, const FileId& id) {
     if (m_fd < 0) return;
     auto folder = m_folders.find(FolderOf(path));
-    if (folder == m_folders.end() || !folder->second.watched || !folder->second.checked) return;
+    if (folder == m_folders.end() || !folder->second.watched || !folder->second.checked ||
+        !folder->second.files)
+        return;
     m_known[path] = id;
 }
 

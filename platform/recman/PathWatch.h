@@ -3,7 +3,8 @@
 // holds until an entry of its folder is created, removed, renamed or
 // rewritten (inotify), or the folder at the folder's path is another one.
 // Changes are looked for at Refresh only: between two Refresh calls a
-// remembered identity is trusted.
+// remembered identity is trusted. Only files in folders without a store
+// configuration (whose tables are SQLite files) are remembered.
 #ifndef TARVEL_PLATFORM_RECMAN_PATHWATCH_H
 #define TARVEL_PLATFORM_RECMAN_PATHWATCH_H
 
@@ -37,6 +38,7 @@ private:
         ino_t ino = 0;
         bool checked = false;  // since the last Refresh
         bool watched = false;
+        bool files = false;    // its tables are files in it
     };
 
     // Whether the folder of path is watched and still the one at its path.

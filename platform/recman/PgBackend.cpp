@@ -30,6 +30,8 @@
 // - holding: every connection that has a generation open holds a shared
 //   lock on it; a replaced generation is dropped only when none is left, so
 //   that a block that had the file open keeps reading it, as with files.
+#include "platform/recman/PgBackend.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -39,18 +41,17 @@
 #include <vector>
 
 #include "platform/recman/Backend.h"
-#include "platform/recman/PgBackend.h"
 #include "platform/recman/PgSession.h"
 
 namespace recman {
 
 namespace {
 
+using pg::Call;
 using pg::Params;
 using pg::Result;
 using pg::Session;
 using pg::Sql;
-using pg::Call;
 
 constexpr const char* kMagic = "tarvel record manager";
 constexpr int kFormat = 1;
@@ -62,9 +63,12 @@ constexpr int64_t kSetupLock = 0x74617273;  // "tars", with a hash of the schema
 
 int64_t LockKey(int64_t tag, int64_t low) { return (tag << 32) | (low & 0xffffffff); }
 
-const Sql kBegin{"", "BEGIN", {}};
-const Sql kCommit{"", "COMMIT", {}};
-const Sql kTryLock{"tarvel_try_lock", "SELECT pg_try_advisory_xact_lock($1)", {pg::kInt8}};
+// Statements every file uses; files may close while the process exits, so
+// these are never destroyed.
+const Sql& kBegin = *new Sql{"", "BEGIN", {}};
+const Sql& kCommit = *new Sql{"", "COMMIT", {}};
+const Sql& kTryLock =
+    *new Sql{"tarvel_try_lock", "SELECT pg_try_advisory_xact_lock($1)", {pg::kInt8}};
 
 uint64_t Fnv(const std::string& text, uint64_t hash = 14695981039346656037ULL) {
     for (char c : text) {
@@ -92,8 +96,8 @@ bool TableName(const std::string& path, std::string* name) {
     *name = slash == std::string::npos ? path : path.substr(slash + 1);
     if (name->empty() || name->size() > 255 || *name == "." || *name == "..") return false;
     for (char c : *name) {
-        const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                        c == '_' || c == '.' || c == '-';
+        const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                        (c >= '0' && c <= '9') || c == '_' || c == '.' || c == '-';
         if (!ok) return false;
     }
     return true;
@@ -104,7 +108,7 @@ bool TableName(const std::string& path, std::string* name) {
 // Builds the statements of one table; each is named after the store, the
 // generation and what it does, so that one connection holds those of many.
 class TableSql {
-public:
+  public:
     TableSql(const std::string& table, const std::string& prefix, const FileLayout& layout)
         : m_table(table), m_prefix(prefix), m_layout(layout) {}
 
@@ -183,10 +187,10 @@ public:
         }
         const size_t n = static_cast<size_t>(path);
         const std::string s = m_layout.keys[n].duplicates ? S(n) : "0::bigint";
-        return Named("at" + Num(n),
-                     "SELECT pos, data, " + K(n) + ", " + s + " FROM " + m_table +
-                         " WHERE pos = $1",
-                     {pg::kInt8}, true);
+        return Named(
+            "at" + Num(n),
+            "SELECT pos, data, " + K(n) + ", " + s + " FROM " + m_table + " WHERE pos = $1",
+            {pg::kInt8}, true);
     }
 
     Sql StepTo(Step how) const {
@@ -228,7 +232,8 @@ public:
                                  "done AS (INSERT INTO " +
                                  m_table + " (" + columns + ") SELECT " + values +
                                  " FROM lock WHERE held ON CONFLICT DO NOTHING RETURNING pos" +
-                                 Seqs("") + ") SELECT lock.held, done.* FROM lock LEFT JOIN done ON true";
+                                 Seqs("") +
+                                 ") SELECT lock.held, done.* FROM lock LEFT JOIN done ON true";
         return Named("insert", text, WriteTypes(false), false);
     }
 
@@ -276,7 +281,7 @@ public:
         return Named("delete", text, {pg::kInt8, pg::kInt8}, false);
     }
 
-private:
+  private:
     Sql Named(const std::string& what, const std::string& text, std::vector<pg::Type> types,
               bool repeatable) const {
         return Sql{m_prefix + what, text, std::move(types), repeatable};
@@ -313,7 +318,7 @@ private:
 // --- One open generation ----------------------------------------------------------------
 
 class PgFile final : public BackendFile {
-public:
+  public:
     PgFile(std::shared_ptr<Session> session, FileLayout layout, FileId id, const std::string& table,
            const std::string& prefix, int64_t oid)
         : m_session(std::move(session)),
@@ -448,7 +453,7 @@ public:
 
     bool InTransaction() const override { return m_session->IsMember(this); }
 
-private:
+  private:
     Status Fetch(const Sql& sql, const Params& params, Row* out, bool withKey) {
         Result r;
         if (Status st = m_session->Run(sql, params, &r); st != kSuccess) return st;
@@ -491,7 +496,7 @@ private:
 // --- One store: a schema of a database ------------------------------------------------------
 
 class PgStore final : public Backend {
-public:
+  public:
     PgStore(const StoreConfig& config, std::shared_ptr<pg::Pool> pool, uint64_t number)
         : m_conninfo(config.conninfo),
           m_pool(std::move(pool)),
@@ -582,7 +587,7 @@ public:
         return kSuccess;
     }
 
-private:
+  private:
     std::string Table(int64_t generation) const {
         return m_schema + ".tarvel_records_" + std::to_string(generation);
     }
@@ -619,8 +624,8 @@ private:
     }
 
     Status CatalogPresent(Session& session, bool* present) {
-        const Sql sql{m_prefix + "catalog", "SELECT to_regclass($1) IS NOT NULL", {pg::kText},
-                      true};
+        const Sql sql{
+            m_prefix + "catalog", "SELECT to_regclass($1) IS NOT NULL", {pg::kText}, true};
         Params params;
         params.Bytes(m_schema + ".tarvel_file");
         Result r;
@@ -718,10 +723,10 @@ private:
 
     Status CreateGeneration(Session& session, const std::string& name, const FileLayout& layout) {
         const Sql next{m_prefix + "next", "SELECT nextval($1::regclass)", {pg::kText}};
-        const Sql current{m_prefix + "current",
-                          "SELECT generation FROM " + m_schema +
-                              ".tarvel_file WHERE name = $1 FOR UPDATE",
-                          {pg::kText}};
+        const Sql current{
+            m_prefix + "current",
+            "SELECT generation FROM " + m_schema + ".tarvel_file WHERE name = $1 FOR UPDATE",
+            {pg::kText}};
         const Params none;
         Params sequence;
         sequence.Bytes(m_schema + ".tarvel_generation");

@@ -23,14 +23,29 @@ constexpr const char* kConnectTimeout = "10";  // seconds; the connection string
 // tables).
 constexpr size_t kMaxPrepared = 2000;
 
-const Sql kConfigure{"",
-                     "SELECT set_config('lock_timeout', $1, false), "
-                     "set_config('statement_timeout', $2, false), "
-                     "set_config('client_min_messages', 'warning', false)",
-                     {kText, kText}};
-const Sql kHoldShared{"tarvel_hold_shared", "SELECT pg_try_advisory_lock_shared($1)", {kInt8}};
-const Sql kReleaseShared{"tarvel_release_shared", "SELECT pg_advisory_unlock_shared($1)",
-                         {kInt8}};
+// The session's own statements. They may run while the process exits
+// (files closed by the record manager's exit handler), so they are never
+// destroyed.
+const Sql& ConfigureSql() {
+    static const Sql* const sql = new Sql{"",
+                                          "SELECT set_config('lock_timeout', $1, false), "
+                                          "set_config('statement_timeout', $2, false), "
+                                          "set_config('client_min_messages', 'warning', false)",
+                                          {kText, kText}};
+    return *sql;
+}
+
+const Sql& HoldSharedSql() {
+    static const Sql* const sql =
+        new Sql{"tarvel_hold_shared", "SELECT pg_try_advisory_lock_shared($1)", {kInt8}};
+    return *sql;
+}
+
+const Sql& ReleaseSharedSql() {
+    static const Sql* const sql =
+        new Sql{"tarvel_release_shared", "SELECT pg_advisory_unlock_shared($1)", {kInt8}};
+    return *sql;
+}
 
 void IgnoreNotice(void*, const char*) {}
 
@@ -171,8 +186,7 @@ bool Session::CheckConninfo(const std::string& conninfo, bool* hasPassword) {
 
 Status Session::Connect(const std::string& conninfo, std::unique_ptr<Session>* out) {
     // The connection string comes last: what it says wins over these defaults.
-    const char* const keys[] = {"connect_timeout", "fallback_application_name", "dbname",
-                                nullptr};
+    const char* const keys[] = {"connect_timeout", "fallback_application_name", "dbname", nullptr};
     const char* const values[] = {kConnectTimeout, "tarvel", conninfo.c_str(), nullptr};
     PGconn* conn = PQconnectdbParams(keys, values, 1);
     if (conn == nullptr) return kIoError;
@@ -191,7 +205,7 @@ Status Session::Connect(const std::string& conninfo, std::unique_ptr<Session>* o
 Status Session::Configure() {
     Params limits;
     limits.Bytes(kLockTimeout).Bytes(kStatementTimeout);
-    return Execute({{&kConfigure, &limits, nullptr}});
+    return Execute({{&ConfigureSql(), &limits, nullptr}});
 }
 
 bool Session::Broken() const { return PQstatus(m_conn) == CONNECTION_BAD; }
@@ -216,7 +230,7 @@ Status Session::Reconnect() {
     for (auto it = m_shared.begin(); it != m_shared.end(); ++it) {
         Params key;
         key.Int64(*it);
-        Execute({{&kHoldShared, &key, nullptr}});
+        Execute({{&HoldSharedSql(), &key, nullptr}});
     }
     return kSuccess;
 }
@@ -291,8 +305,8 @@ Status Session::Execute(const std::vector<Call>& steps) {
             }
             return kSuccess;
         }
-        const char* state = result != nullptr ? PQresultErrorField(result, PG_DIAG_SQLSTATE)
-                                              : nullptr;
+        const char* state =
+            result != nullptr ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
         if (state != nullptr && std::strcmp(state, "26000") == 0 && !InTransaction()) {
             // Dropped behind our back (DEALLOCATE): prepare it again.
             PQclear(result);
@@ -440,7 +454,7 @@ Status Session::HoldShared(int64_t key, bool* held) {
     Params p;
     p.Int64(key);
     Result r;
-    if (Status st = Run(kHoldShared, p, &r); st != kSuccess) return st;
+    if (Status st = Run(HoldSharedSql(), p, &r); st != kSuccess) return st;
     *held = r.Bool(0, 0);
     if (*held) m_shared.insert(key);
     return kSuccess;
@@ -453,7 +467,7 @@ void Session::ReleaseShared(int64_t key) {
     if (Inherited() || Broken()) return;
     Params p;
     p.Int64(key);
-    Run(kReleaseShared, p, nullptr);
+    Run(ReleaseSharedSql(), p, nullptr);
 }
 
 // --- Pool -------------------------------------------------------------------------------

@@ -52,20 +52,20 @@ struct Sql {
 
 // The bound values of one execution, in the order of the $n parameters.
 class Params {
-public:
+  public:
     Params& Bytes(std::string_view bytes);  // bytea or text
     Params& Int64(int64_t value);
     size_t size() const { return m_values.size(); }
     const std::string& operator[](size_t n) const { return m_values[n]; }
 
-private:
+  private:
     std::vector<std::string> m_values;
 };
 
 // The rows of a statement's result (binary columns). Empty until a
 // statement has run into it.
 class Result {
-public:
+  public:
     Result() = default;
     ~Result();
     Result(Result&& other) noexcept;
@@ -81,7 +81,7 @@ public:
 
     void Reset(pg_result* result);
 
-private:
+  private:
     pg_result* m_result = nullptr;
 };
 
@@ -94,7 +94,7 @@ struct Call {
 };
 
 class Session {
-public:
+  public:
     ~Session();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
@@ -150,7 +150,7 @@ public:
     // is neither used nor closed here (every call answers kIoError).
     bool Inherited() const;
 
-private:
+  private:
     explicit Session(pg_conn* conn, std::string conninfo);
 
     Status Configure();
@@ -178,12 +178,12 @@ private:
 // store and file reached through it (so that one transaction covers them),
 // and a spare for work that must stay out of the first one's transaction.
 class Pool {
-public:
+  public:
     Status Get(const std::string& conninfo, bool spare, std::shared_ptr<Session>* out);
     // Lets go of the connections: each closes once no open file uses it.
     void Clear() { m_sessions.clear(); }
 
-private:
+  private:
     struct Pair {
         std::shared_ptr<Session> main;
         std::shared_ptr<Session> spare;

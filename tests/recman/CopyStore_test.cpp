@@ -98,9 +98,8 @@ TEST(CopyStore, TheSampleGoesToTheServerAndBackUnchanged) {
         EXPECT_EQ(after[i], item ? "" : original[i]) << AllTables()[i].fileName;
     }
 
-    for (const std::vector<std::string>& args :
-         std::vector<std::vector<std::string>>{{"copy-store", files, files},
-                                               {"copy-store", files, folder.File("nowhere")}}) {
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"copy-store", files, files}, {"copy-store", files, folder.File("nowhere")}}) {
         EXPECT_EQ(RunTool(args, folder.path(), folder.path()).status, 2) << args[2];
     }
 }

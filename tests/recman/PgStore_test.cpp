@@ -26,7 +26,8 @@ std::string Server() { return std::getenv("TARVEL_TEST_PG"); }
 // Runs sql on a connection of its own; the first value of its result.
 std::string OnServer(const std::string& sql) {
     PGconn* conn = PQconnectdb(Server().c_str());
-    PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);
+    PQsetNoticeProcessor(
+        conn, [](void*, const char*) {}, nullptr);
     PGresult* result = PQexec(conn, sql.c_str());
     const ExecStatusType st = PQresultStatus(result);
     EXPECT_TRUE(st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK)
@@ -41,7 +42,7 @@ std::string OnServer(const std::string& sql) {
 void WriteText(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
 
 class PgStoreTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (!tarvel_test::TestFolder::PostgresAvailable()) {
             GTEST_SKIP() << "no PostgreSQL server reachable through TARVEL_TEST_PG";
@@ -106,9 +107,8 @@ TEST_F(PgStoreTest, TheFolderConfigurationChoosesTheStoreOrRefusesEverything) {
     Block b;
     EXPECT_EQ(b.Open(folder + "/ITEM.DB"), kInvalidFileName);
     schema = m_folder->AddStore(folder);
-    WriteText(folder + "/tarvel-store.conf",
-              "# the branch's store\n\n  postgresql = " + server + "  \n  schema = " + schema +
-                  "\n");
+    WriteText(folder + "/tarvel-store.conf", "# the branch's store\n\n  postgresql = " + server +
+                                                 "  \n  schema = " + schema + "\n");
     EXPECT_EQ(b.Open(folder + "/ITEM.DB"), kFileNotFound) << "the file in the folder is not seen";
     ASSERT_EQ(Create(folder + "/ITEM.DB", kSpec), kSuccess);
     ASSERT_EQ(b.Open(folder + "/ITEM.DB"), kSuccess);
@@ -136,8 +136,8 @@ TEST_F(PgStoreTest, TableNamesAreFileNamesOfPlainCharacters) {
     ASSERT_EQ(upper.Insert("A001...."), kSuccess);
     EXPECT_EQ(lower.Count(), 0u) << "names are case-sensitive, as files are";
 
-    for (const char* name : {"ITEM DB", "IT\"EM.DB", "x');DROP TABLE y;--", "\xc3\x84RGER.DB", "..",
-                             "."}) {
+    for (const char* name :
+         {"ITEM DB", "IT\"EM.DB", "x');DROP TABLE y;--", "\xc3\x84RGER.DB", "..", "."}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(Create(folder + "/" + name, kSpec), kInvalidFileName);
         Block b;

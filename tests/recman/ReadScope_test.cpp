@@ -1,6 +1,8 @@
 // Read scopes: inside one, each file read shows one state until the scope
 // ends; writes, transactions and stop still behave as outside.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -100,6 +102,58 @@ TEST_P(ReadScopeTest, StopEndsTheScopesReads) {
     Block again;
     ASSERT_EQ(again.Open(path), kSuccess);
     EXPECT_EQ(again.Get(kGetEqual, 0, Key(2)).status, kSuccess);
+}
+
+// Opening a path again in a later scope finds the file now at the path,
+// though scopes look a path up again only when its folder has changed.
+TEST_P(ReadScopeTest, ALaterScopeOpensTheFileNowAtThePath) {
+    {
+        recman::ReadScope scope;
+        Block b;
+        ASSERT_EQ(b.Open(path), kSuccess);
+        ASSERT_EQ(b.Get(kGetEqual, 0, Key(1)).status, kSuccess);
+    }
+    // Replaced by another process, and then by this one.
+    const pid_t child = Fork([&]() -> int {
+        Block c;
+        if (Create(path, kSpec) != kSuccess || c.Open(path) != kSuccess) return 1;
+        return c.Insert(Rec(7)) == kSuccess ? 0 : 2;
+    });
+    ASSERT_EQ(ExitCode(child), 0);
+    {
+        recman::ReadScope scope;
+        Block b;
+        ASSERT_EQ(b.Open(path), kSuccess);
+        EXPECT_EQ(b.Get(kGetEqual, 0, Key(1)).status, kKeyNotFound);
+        EXPECT_EQ(b.Get(kGetEqual, 0, Key(7)).status, kSuccess);
+    }
+    ASSERT_EQ(Create(path, kSpec), kSuccess);
+    recman::ReadScope scope;
+    Block b;
+    ASSERT_EQ(b.Open(path), kSuccess);
+    EXPECT_EQ(b.Count(), 0u);
+}
+
+// A relative path names a file of the current folder, whichever it is now.
+TEST_P(ReadScopeTest, ARelativePathFollowsTheCurrentFolder) {
+    const std::string other = folder().File("other");
+    ASSERT_EQ(::mkdir(other.c_str(), 0777), 0);
+    if (postgres()) folder().AddStore(other);
+    ASSERT_EQ(Create(other + "/ITEM.DB", kSpec), kSuccess);
+    {
+        recman::ReadScope scope;
+        Block b;
+        ASSERT_EQ(b.Open("ITEM.DB"), kSuccess);
+        EXPECT_EQ(b.Count(), 1u);
+    }
+    ASSERT_EQ(::chdir(other.c_str()), 0);
+    {
+        recman::ReadScope scope;
+        Block b;
+        ASSERT_EQ(b.Open("ITEM.DB"), kSuccess);
+        EXPECT_EQ(b.Count(), 0u);
+    }
+    ASSERT_EQ(::chdir(folder().path().c_str()), 0);
 }
 
 TARVEL_ON_EVERY_STORE(ReadScopeTest);

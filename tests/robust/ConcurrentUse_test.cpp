@@ -93,10 +93,10 @@ void WriteRound(const TestFolder& folder, int r) {
 
 // What one reader process saw.
 struct ReaderCounts {
-    long calls = 0;          // export calls and table reads made
-    long failed = 0;         // calls that failed other than as the store documents
-    long locked = 0;         // table reads answered "file locked" (85)
-    long halfWritten = 0;    // records read whose fields do not agree
+    long calls = 0;        // export calls and table reads made
+    long failed = 0;       // calls that failed other than as the store documents
+    long locked = 0;       // table reads answered "file locked" (85)
+    long halfWritten = 0;  // records read whose fields do not agree
 };
 
 // Prices lines and reads units until stopFd is closed (and at least 200 rounds).
@@ -128,9 +128,8 @@ ReaderCounts Read(int stopFd, unsigned seed) {
         ++counts.calls;
         if (GetDeviatedCostData(&dev) != 0) {
             ++counts.failed;
-        } else if (dev.found &&
-                   (dev.costO != 2 * dev.costI || dev.costS != 3 * dev.costI ||
-                    !dev.amountsFlag || dev.amount[2] != dev.costI + 2)) {
+        } else if (dev.found && (dev.costO != 2 * dev.costI || dev.costS != 3 * dev.costI ||
+                                 !dev.amountsFlag || dev.amount[2] != dev.costI + 2)) {
             ++counts.halfWritten;
         }
 
@@ -186,8 +185,8 @@ TEST(ConcurrentUse, PricingWhileLoadingFailsNothingAndLosesNothing) {
         ToolRun run = RunTool({"load", "ITEMUNIT.DB", "units" + std::to_string(r) + ".txt"},
                               folder.path(), folder.path());
         EXPECT_EQ(run.status, 0) << "round " << r << ": " << run.out << run.err;
-        run = RunTool({"load", "DEVCOST.DB", "devcost" + std::to_string(r) + ".txt"},
-                      folder.path(), folder.path());
+        run = RunTool({"load", "DEVCOST.DB", "devcost" + std::to_string(r) + ".txt"}, folder.path(),
+                      folder.path());
         EXPECT_EQ(run.status, 0) << "round " << r << ": " << run.out << run.err;
     }
     close(stop[1]);

@@ -127,7 +127,8 @@ TEST(CrashConsistency, KilledLoadsLoseNothingAndResumeFromTheirOffset) {
         int status = 0;
         waitpid(child, &status, 0);
         // Reports made between the first and the kill count too.
-        while (read(fds[0], &reached, sizeof reached) == sizeof reached) applied = linesUpTo(reached);
+        while (read(fds[0], &reached, sizeof reached) == sizeof reached)
+            applied = linesUpTo(reached);
         close(fds[0]);
         offset = applied > 0 ? lineEnd[static_cast<size_t>(applied - 1)] : 0;
         if (WIFSIGNALED(status)) ++kills;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "store/CBtrieveDB.h"
+#include "store/FileSpec.h"
 #include "store/TableRegistry.h"
 #include "tables/CControlDB.h"
 #include "tables/CDevCostDB.h"
@@ -53,8 +54,9 @@ std::string ForeignDatabase(const TestFolder& folder) {
     std::string path = folder.File("other.sqlite");
     sqlite3* db = nullptr;
     EXPECT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(db, "CREATE TABLE notes(id INTEGER PRIMARY KEY, text TEXT);"
-                               "INSERT INTO notes(text) VALUES('not a table file');",
+    EXPECT_EQ(sqlite3_exec(db,
+                           "CREATE TABLE notes(id INTEGER PRIMARY KEY, text TEXT);"
+                           "INSERT INTO notes(text) VALUES('not a table file');",
                            nullptr, nullptr, nullptr),
               SQLITE_OK);
     sqlite3_close(db);
@@ -177,57 +179,82 @@ TEST(HostileFiles, AFolderInPlaceOfATableFile) {
     EXPECT_TRUE(fs::is_directory(folder.File("CONTROL.DB")));
 }
 
-// Every table reading a file laid out for another table, with records
-// shorter than its own (a control file: 304 bytes) or longer (an item file
-// with a long note: 4484 bytes). Reads answer a status, dumps and exports
-// end, loads report.
+// An empty file of ours whose one key is 255 bytes long, longer than any
+// table's key (records of 300 bytes).
+std::string LongKeyTableFile(const TestFolder& folder) {
+    static const KeySegment kLongKey[] = {{1, 255, 0, recman::kKeyTypeString}};
+    const std::string path = folder.File("longkey.db");
+    CControlDB maker;  // any table object: the specification is given here
+    EXPECT_EQ(CreateFromSpec(maker, path.c_str(), {300, 1024, 0}, kLongKey, 1), 0);
+    return TestFolder::Read(path);
+}
+
+// Every table reading a file laid out for another table: records shorter
+// than its own (a control file: 304 bytes), longer (an item file with a long
+// note: 4484 bytes), or keys longer than its own (255 bytes). Reads answer a
+// status and never write past the table's key buffer; dumps and exports end;
+// loads report.
 TEST(HostileFiles, TableFilesOfAnotherLayout) {
     TestFolder folder;
     const std::vector<std::pair<std::string, std::string>> donors = {
-        {"CONTROL.DB", ControlTableFile(folder)}, {"ITEM.DB", ItemTableFile(folder)}};
+        {"CONTROL.DB", ControlTableFile(folder)},
+        {"ITEM.DB", ItemTableFile(folder)},
+        {"a long key", LongKeyTableFile(folder)}};
     folder.Write("blank.txt", std::string(600, ' ') + "\n");
     for (const TableInfo& info : AllTables()) {
         for (const auto& [donorName, bytes] : donors) {
             if (donorName == info.fileName) continue;
             SCOPED_TRACE(std::string(info.fileName) + " holding " + donorName);
             Replace(folder.File(info.fileName), bytes);
-            std::unique_ptr<CBtrieveDB> table = info.make();
-            ASSERT_EQ(table->Open(info.fileName), 0);
-            std::vector<uint8_t> image(info.maxRecordLength);
-            uint16_t length = info.maxRecordLength;
-            int rc = table->StepFirst(image.data(), &length);
-            if (rc == 0) info.describe(image.data(), length);
-            table->Close();
-
+            {
+                std::unique_ptr<CBtrieveDB> table = info.make();
+                ASSERT_EQ(table->Open(info.fileName), 0);
+                std::vector<uint8_t> image(info.maxRecordLength);
+                uint16_t length = info.maxRecordLength;
+                if (table->StepFirst(image.data(), &length) == 0)
+                    info.describe(image.data(), length);
+                // The table's own reads and writes, through its key buffer.
+                ASSERT_TRUE(table->OpenUpdateFile("blank.txt", 0, 1026, false));
+                table->RunUpdate();
+                EXPECT_TRUE(table->UpdateRunDone());
+            }
+            Replace(folder.File(info.fileName), bytes);
             ToolRun dump = RunTool({"dump", info.fileName}, folder.path(), folder.path());
             EXPECT_TRUE(dump.status == 0 || dump.status == 1) << dump.status << dump.err;
             ToolRun exported = RunTool({"export", info.fileName}, folder.path(), folder.path());
-            EXPECT_EQ(exported.status, 1) << exported.err;  // no export, or a record of the wrong length
-            ToolRun load = RunTool({"load", info.fileName, "blank.txt"}, folder.path(),
-                                   folder.path());
+            // No export, records of the wrong length, or none at all.
+            EXPECT_TRUE(exported.status == 0 || exported.status == 1) << exported.err;
+            ToolRun load =
+                RunTool({"load", info.fileName, "blank.txt"}, folder.path(), folder.path());
             EXPECT_EQ(load.status, 1) << load.err;
             EXPECT_NE(load.out, "");
+            std::unique_ptr<CBtrieveDB> table = info.make();
             EXPECT_EQ(table->Open(info.fileName), 0);  // still a table file
         }
     }
 
     // Pricing from such files finds nothing and answers as for a missing record.
-    Replace(folder.File("ITEMUNIT.DB"), donors[0].second);
-    Replace(folder.File("DEVCOST.DB"), donors[1].second);
-    CItemUnitDB units;
-    CItemUnit unit;
-    ASSERT_EQ(units.Open(), 0);
-    EXPECT_EQ(units.GetItemUnit(unit, "GROUP.SETTING_1", ""), 6);  // the file has no such key
-    DefaultPriceData line{};
-    std::memcpy(line.itemNumber, "GROUP.SETTIN", 12);
-    std::memcpy(line.unit, "G_1", 3);
-    line.sequencePrice = -1;
-    line.finalPrice = -1;
-    EXPECT_EQ(DefaultPrice(&line), -1);
-    DeviatedCostData dev{};
-    std::memcpy(dev.customerNumber, "LONGNO", 6);
-    EXPECT_EQ(GetDeviatedCostData(&dev), 0);
-    EXPECT_EQ(dev.found, 0);
+    for (const auto& [donorName, bytes] : donors) {
+        SCOPED_TRACE(donorName);
+        for (const char* name : {"ITEMUNIT.DB", "CUST.DB", "DEVCOST.DB", "PCONT.DB", "SPECIAL.DB"})
+            Replace(folder.File(name), bytes);
+        CItemUnitDB units;
+        CItemUnit unit;
+        ASSERT_EQ(units.Open(), 0);
+        EXPECT_NE(units.GetItemUnit(unit, "GROUP.SETTING_1", ""), 0);
+        DefaultPriceData line{};
+        std::memcpy(line.itemNumber, "GROUP.SETTIN", 12);
+        std::memcpy(line.unit, "G_1", 3);
+        line.sequencePrice = -1;
+        line.finalPrice = -1;
+        EXPECT_EQ(DefaultPrice(&line), -1);
+        line.itemUnit = &unit;
+        EXPECT_EQ(DefaultPrice(&line), 0);
+        DeviatedCostData dev{};
+        std::memcpy(dev.customerNumber, "LONGNO", 6);
+        EXPECT_EQ(GetDeviatedCostData(&dev), 0);
+        EXPECT_EQ(dev.found, 0);
+    }
 }
 
 // Update files that are no text: binary bytes, one endless line without a
@@ -293,9 +320,11 @@ TEST(HostileFiles, DataFolderPathWithBlanksAndShellCharacters) {
     const std::string data =
         folder.File("data folder; $(touch SUB1) `touch SUB2` 'q' \"dq\" & | * ? < > \\ #!~ %s");
     fs::create_directories(data);
-    std::string update = folder.Write("allowance.txt", ControlLine("REM_CONTROL.SUBTRACT_ALLOWANCE", 'B', "Y"));
+    std::string update =
+        folder.Write("allowance.txt", ControlLine("REM_CONTROL.SUBTRACT_ALLOWANCE", 'B', "Y"));
 
-    ToolRun load = RunTool({"--data", data, "load", "CONTROL.DB", update}, folder.path(), folder.path());
+    ToolRun load =
+        RunTool({"--data", data, "load", "CONTROL.DB", update}, folder.path(), folder.path());
     EXPECT_EQ(load.status, 0) << load.err;
     EXPECT_TRUE(fs::exists(data + "/CONTROL.DB"));
     ToolRun params = RunTool({"--data", data, "params", "--json"}, folder.path(), folder.path());

@@ -68,19 +68,6 @@ std::map<std::string, std::string> Files(const std::string& folder) {
     return files;
 }
 
-// The pricing method behind a method code.
-std::string Method(const char* code) {
-    std::string c = tool::TrimCode(std::string(code, 4));
-    if (c.empty()) return "none";
-    if (c.size() >= 2 && c[0] == 'M' && std::isdigit(static_cast<unsigned char>(c[1])))
-        return "market";
-    if (c.size() == 4 && c.substr(2) == "AL") c = c.substr(0, 2);  // an allowance's mark
-    for (const char* prefix : {"PC", "BT", "FP", "LM", "MN", "QU", "CSTM"})
-        if (c.rfind(prefix, 0) == 0) return prefix;
-    if (c[0] == 'F') return "markup";
-    return "matrix";  // a price code
-}
-
 TEST(Distributor, TheSameSeedWritesTheSameFiles) {
     tarvel_test::TestFolder folder;
     const auto first = Files(Write(folder.File("a"), 7));
@@ -127,7 +114,7 @@ TEST(Distributor, LoadsWholeAndPricesThroughManyMethods) {
         d.sequencePrice = d.finalPrice = -1;
         if (DefaultPrice(&d) != 0) continue;
         ++priced;
-        ++methods[Method(d.methodCode)];
+        ++methods[gendata::PricingMethodOf(std::string_view(d.methodCode, 4))];
     }
     // About 2 % of the lines name a unit that does not exist.
     EXPECT_GE(priced, static_cast<int>(orders.size() * 95 / 100));

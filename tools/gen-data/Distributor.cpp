@@ -1,5 +1,6 @@
 #include "tools/gen-data/Distributor.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -35,6 +36,23 @@ DistributorSize LargeSize() {
                         &s.deviatedCosts, &s.allowances, &s.markups, &s.histories})
         *n *= 10;
     return s;
+}
+
+const char* PricingMethodOf(std::string_view code) {
+    code = code.substr(0, std::min(code.find('\0'), code.size()));
+    while (!code.empty() && code.back() == ' ') code.remove_suffix(1);
+    if (code.size() == 4 && code.substr(2) == "AL") code = code.substr(0, 2);  // allowance mark
+    auto starts = [&](std::string_view prefix) { return code.substr(0, prefix.size()) == prefix; };
+    if (code.empty()) return "none";
+    if (starts("PC")) return "price contract";
+    if (starts("BT")) return "purchase contract";
+    if (starts("FP")) return "special";
+    if (starts("LM")) return "last margin";
+    if (starts("MN") || starts("QU")) return "quote";
+    if (starts("CSTM")) return "custom";
+    if (code.size() >= 2 && code[0] == 'M' && code[1] >= '0' && code[1] <= '9') return "market";
+    if (code[0] == 'F') return "markup";
+    return "matrix";
 }
 
 bool WriteDistributor(const DistributorSize& size, uint64_t seed, const std::string& folder,

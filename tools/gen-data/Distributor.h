@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace gendata {
 
@@ -46,6 +47,12 @@ DistributorSize LargeSize();
 // written.
 bool WriteDistributor(const DistributorSize& size, uint64_t seed, const std::string& folder,
                       std::string& error);
+
+// The pricing method behind a method code, to tell how the order lines of a
+// data set price: "price contract", "purchase contract", "markup",
+// "market", "special", "last margin", "quote", "custom", "matrix" (a price
+// code), or "none" (no code).
+const char* PricingMethodOf(std::string_view methodCode);
 
 }  // namespace gendata
 

@@ -30,9 +30,11 @@ struct Purchase {
     uint32_t customer;
     ItemUnitId itemUnit;
 };
-Purchase DrawPurchase(const DistributorModel& m, Random& draw) {
+// With evenly, any customer alike.
+Purchase DrawPurchase(const DistributorModel& m, Random& draw, bool evenly = false) {
     for (;;) {
-        uint32_t c = m.DrawCustomer(draw);
+        uint32_t c = evenly ? static_cast<uint32_t>(draw.Below(m.Customers().size()))
+                            : m.DrawCustomer(draw);
         const std::vector<ItemUnitId>& bought = m.Bought(c);
         if (!bought.empty()) return {c, bought[draw.Below(bought.size())]};
     }
@@ -222,19 +224,27 @@ void WritePriceCodes(const DistributorModel& m, OutputFile& codes, OutputFile& m
 void WriteMarkups(const DistributorModel& m, OutputFile& out) {
     Random draw = m.For(kTableSalt ^ 6, 0);
     std::set<std::string> seen;
+    const auto& groups = CustomerGroups();
     for (uint32_t written = 0; written < m.Size().markups;) {
-        Purchase p = DrawPurchase(m, draw);
-        const CustomerInfo& customer = m.Customers()[p.customer];
-        uint32_t item = ItemOf(p.itemUnit);
+        // A few chains mark up an item group or a category; more often a
+        // customer group within a chain, or one customer, has markups of
+        // its own, on what it buys.
         CWhsMarkup row;
-        double party = draw.Unit();
-        row.m_chainCode = party < 0.6 ? m.ChainCode(customer.chain) : "";
-        row.m_customerGroup = party >= 0.4 && party < 0.6 ? customer.group : "";
-        row.m_customerNumber = party >= 0.6 ? customer.number : "";
-        double level = draw.Unit();
-        if (level < 0.5)
+        uint32_t item = 0;
+        const double party = draw.Unit();
+        if (party < 0.4) {
+            row.m_chainCode = m.ChainCode(static_cast<uint32_t>(draw.Below(m.Size().chains)));
+            if (party >= 0.15) row.m_customerGroup = groups[draw.Below(groups.size())];
+            item = m.DrawItem(draw);
+        } else {
+            Purchase p = DrawPurchase(m, draw, true);
+            row.m_customerNumber = m.Customers()[p.customer].number;
+            item = ItemOf(p.itemUnit);
+        }
+        const double level = draw.Unit();
+        if (level < 0.1 && party >= 0.15)
             row.m_productLine = ProductLines()[m.ProductLine(item)].code;
-        else if (level < 0.8)
+        else if (level < 0.6)
             row.m_groupCode = m.GroupCode(item);
         else
             row.m_categoryCode = m.CategoryCode(item);
@@ -293,10 +303,12 @@ void WriteContracts(const DistributorModel& m, OutputFile& contracts, OutputFile
         } else {
             c.m_priceCode = m.PriceCode(static_cast<uint32_t>(draw.Below(m.Size().priceCodes)));
         }
-        // Most contracts run without dates; some have ended, a few start later.
+        // Most contracts run without dates; some end on a date, a few start
+        // later (an update file carries no contract that has ended: the
+        // table drops those).
         double when = draw.Unit();
         c.m_startDate = when > 0.95 ? Date(2031, 1, 1) : -1;
-        c.m_endDate = when < 0.1 ? Date(2024, 6, 30) : -1;
+        c.m_endDate = when < 0.1 ? Date(2036, 6, 30) : -1;
         Emit<CPriceContractDB>(contracts, c);
     }
     for (uint32_t k = 0; k < m.Size().purchaseContracts; ++k) {

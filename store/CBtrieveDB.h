@@ -71,7 +71,7 @@ public:
     // The file's record count; 1 when the statistics cannot be read.
     virtual uint32_t GetRecordCount();
     virtual int ClearOwner();
-    // Creates the table's file at path with its own specification and opens it.
+    // Creates the table's file at path with its own definition and opens it.
     virtual int Create(const char* path) = 0;
     virtual int CreateFile(void* data, uint16_t* length, const char* path, int mode);
     virtual int CreateIndex(void* data, uint16_t* length);

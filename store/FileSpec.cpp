@@ -12,20 +12,20 @@ void Put16(uint8_t* p, uint16_t v) {
 
 int CreateFromSpec(CBtrieveDB& table, const char* path, const FileSpec& file,
                    std::span<const KeySegment> segments, int keyCount) {
-    std::vector<uint8_t> spec(16 + 16 * segments.size(), 0);
-    Put16(&spec[0], file.recordLength);
-    Put16(&spec[2], file.pageSize);
-    Put16(&spec[4], static_cast<uint16_t>(keyCount));
-    Put16(&spec[10], file.fileFlags);
+    std::vector<uint8_t> definition(16 + 16 * segments.size(), 0);
+    Put16(&definition[0], file.recordLength);
+    Put16(&definition[2], file.pageSize);
+    Put16(&definition[4], static_cast<uint16_t>(keyCount));
+    Put16(&definition[10], file.fileFlags);
     for (size_t i = 0; i < segments.size(); ++i) {
-        uint8_t* k = &spec[16 + 16 * i];
+        uint8_t* k = &definition[16 + 16 * i];
         Put16(k + 0, segments[i].position);
         Put16(k + 2, segments[i].length);
         Put16(k + 4, segments[i].flags);
         k[10] = segments[i].type;
     }
-    uint16_t length = static_cast<uint16_t>(spec.size());
-    int rc = table.CreateFile(spec.data(), &length, path, 0);
+    uint16_t length = static_cast<uint16_t>(definition.size());
+    int rc = table.CreateFile(definition.data(), &length, path, 0);
     if (rc != 0) return rc;
     return table.Open(path);
 }

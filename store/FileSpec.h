@@ -1,4 +1,4 @@
-// File specifications for creating a table's file, written as data:
+// File definitions for creating a table's file, written as data:
 //
 //   static const KeySegment kKeys[] = {{1, 30, 0, kKeyTypeString}, ...};
 //   CreateFromSpec(table, path, {304, 1024, 0}, kKeys, 1);
@@ -26,7 +26,7 @@ struct KeySegment {
     uint8_t type;
 };
 
-// Creates the table's file at path with this specification and, on success,
+// Creates the table's file at path with this definition and, on success,
 // opens it. keyCount counts keys, not segments. Returns the status.
 int CreateFromSpec(CBtrieveDB& table, const char* path, const FileSpec& file,
                    std::span<const KeySegment> segments, int keyCount);

@@ -35,19 +35,19 @@ struct ControlState {
     std::vector<CString> items;  // combo boxes: the list
     int selection = -1;          // combo boxes: index into items, -1 none
 
-    // The state of a control as spec creates it.
-    static ControlState From(const ControlSpec& spec) {
+    // The state of a control as definition creates it.
+    static ControlState From(const ControlSpec& definition) {
         ControlState state;
-        state.id = spec.id;
-        state.kind = spec.kind;
-        state.flags = spec.flags;
-        state.x = spec.x;
-        state.y = spec.y;
-        state.cx = spec.cx;
-        state.cy = spec.cy;
-        state.text = spec.text ? spec.text : "";
-        state.enabled = !(spec.flags & style::kDisabled);
-        state.visible = !(spec.flags & style::kHidden);
+        state.id = definition.id;
+        state.kind = definition.kind;
+        state.flags = definition.flags;
+        state.x = definition.x;
+        state.y = definition.y;
+        state.cx = definition.cx;
+        state.cy = definition.cy;
+        state.text = definition.text ? definition.text : "";
+        state.enabled = !(definition.flags & style::kDisabled);
+        state.visible = !(definition.flags & style::kHidden);
         return state;
     }
 

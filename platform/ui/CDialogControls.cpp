@@ -116,8 +116,8 @@ void CDialog::GotoDlgCtrl(int id) {
 
 int CDialog::GetFocusId() const { return m_focus < 0 ? 0 : m_controls[m_focus].id; }
 
-void CDialog::CreateDlgItem(const ui::ControlSpec& spec) {
-    m_controls.push_back(ControlState::From(spec));
+void CDialog::CreateDlgItem(const ui::ControlSpec& definition) {
+    m_controls.push_back(ControlState::From(definition));
     if (m_view) m_view->Added(static_cast<int>(m_controls.size()) - 1);
 }
 

@@ -184,7 +184,7 @@ TEST(HostileFiles, AFolderInPlaceOfATableFile) {
 std::string LongKeyTableFile(const TestFolder& folder) {
     static const KeySegment kLongKey[] = {{1, 255, 0, recman::kKeyTypeString}};
     const std::string path = folder.File("longkey.db");
-    CControlDB maker;  // any table object: the specification is given here
+    CControlDB maker;  // any table object: the definition is given here
     EXPECT_EQ(CreateFromSpec(maker, path.c_str(), {300, 1024, 0}, kLongKey, 1), 0);
     return TestFolder::Read(path);
 }

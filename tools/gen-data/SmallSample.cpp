@@ -118,25 +118,25 @@ void AddItem(SampleSet& s, const char* number, const char* description, const ch
     for (size_t i = 0; i < units.size() && i < 3; ++i) item.m_pairCode[i] = units[i].unit;
     s.items.push_back(item);
 
-    for (const UnitSpec& spec : units) {
+    for (const UnitSpec& definition : units) {
         CItemUnit u;
         u.m_itemNumber = number;
-        u.m_unit = spec.unit;
+        u.m_unit = definition.unit;
         u.m_unitDescription = description;
-        u.m_salesCost = static_cast<float>(spec.costS);
-        u.m_costO = static_cast<float>(spec.costO);
-        u.m_costA = static_cast<float>(spec.costA);
-        u.m_costI = static_cast<float>(spec.costI);
-        u.m_freight = static_cast<float>(spec.freight);
-        u.m_altCost = static_cast<float>(spec.altCost);
-        u.m_altCost2 = static_cast<float>(spec.altCost);
-        u.m_referencePrice = static_cast<float>(spec.reference);
-        u.m_weight = static_cast<float>(spec.weight);
-        u.m_matrixCode = spec.matrix;
-        u.m_roundingCode = spec.rounding;
+        u.m_salesCost = static_cast<float>(definition.costS);
+        u.m_costO = static_cast<float>(definition.costO);
+        u.m_costA = static_cast<float>(definition.costA);
+        u.m_costI = static_cast<float>(definition.costI);
+        u.m_freight = static_cast<float>(definition.freight);
+        u.m_altCost = static_cast<float>(definition.altCost);
+        u.m_altCost2 = static_cast<float>(definition.altCost);
+        u.m_referencePrice = static_cast<float>(definition.reference);
+        u.m_weight = static_cast<float>(definition.weight);
+        u.m_matrixCode = definition.matrix;
+        u.m_roundingCode = definition.rounding;
         u.m_keepHistory = true;
-        for (size_t i = 0; i < spec.levels.size() && i < 10; ++i)
-            u.m_levelPrice[i] = static_cast<float>(spec.levels[i]);
+        for (size_t i = 0; i < definition.levels.size() && i < 10; ++i)
+            u.m_levelPrice[i] = static_cast<float>(definition.levels[i]);
         s.itemUnits.push_back(u);
     }
 }

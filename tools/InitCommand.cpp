@@ -19,9 +19,11 @@ bool IsFolder(const std::string& path) {
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool Exists(const char* path) {
-    struct stat st {};
-    return stat(path, &st) == 0;
+// Whether the data folder has the table: asked of the record manager, since
+// a folder whose tables live in PostgreSQL has no files for them.
+bool Exists(const TableInfo& info) {
+    std::unique_ptr<CBtrieveDB> probe = info.make();
+    return probe->Open(info.fileName) != recman::kFileNotFound;
 }
 
 // Replaces table's file by one holding exactly the update file's records;
@@ -49,7 +51,7 @@ int RunInit(const Invocation& call) {
 
     // Every table file the folder lacks, created empty.
     for (const TableInfo& info : AllTables()) {
-        if (Exists(info.fileName)) continue;
+        if (Exists(info)) continue;
         std::unique_ptr<CBtrieveDB> table = info.make();
         int rc = table->Create(info.fileName);
         if (rc != 0)

@@ -38,9 +38,11 @@ const TableInfo* TableArgument(const Invocation& call) {
     return nullptr;
 }
 
-bool FileExists(const char* path) {
-    struct stat st {};
-    return stat(path, &st) == 0;
+// Whether the data folder has the table: asked of the record manager, since
+// a folder whose tables live in PostgreSQL has no files for them.
+bool TableExists(const TableInfo& info) {
+    std::unique_ptr<CBtrieveDB> probe = info.make();
+    return probe->Open(info.fileName) != recman::kFileNotFound;
 }
 
 // A whole decimal number within [low, high].
@@ -55,8 +57,7 @@ bool ParseWhole(const std::string& text, T low, T high, T& value) {
 // created first. Returns the status (0 open).
 int OpenTable(CBtrieveDB& table, const TableInfo& info, bool create) {
     int rc = table.Open(info.fileName);
-    if (rc == recman::kFileNotFound && create && !FileExists(info.fileName))
-        rc = table.Create(info.fileName);
+    if (rc == recman::kFileNotFound && create) rc = table.Create(info.fileName);
     return rc;
 }
 
@@ -150,7 +151,7 @@ int RunCreate(const Invocation& call) {
     if (!info) return kExitUsage;
     // The record manager's create replaces a file that is there; an existing
     // table is never wiped by create (load --rebuild replaces its contents).
-    if (FileExists(info->fileName))
+    if (TableExists(*info))
         return Fail(kExitProblems, std::string(info->fileName) + " already exists");
     std::unique_ptr<CBtrieveDB> table = info->make();
     int rc = table->Create(info->fileName);

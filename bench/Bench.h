@@ -9,8 +9,8 @@
 namespace bench {
 
 struct Options {
-    std::string data;      // the generated update files and order list
-    std::string work;      // the data folder the tables are loaded into
+    std::string data;       // the generated update files and order list
+    std::string work;       // the data folder the tables are loaded into
     size_t lines = 100000;  // order lines priced per pass
     bool describe = false;  // print the record manager calls of one DefaultPrice
     std::string only;       // measure this export alone (for profiling)

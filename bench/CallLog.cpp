@@ -100,8 +100,7 @@ int Logged(uint16_t op, void* block, void* data, uint32_t* length, void* key, ui
            int8_t keyNumber) {
     State& s = S();
     if (op == recman::kOpen) {
-        const int status =
-            __real_RecordManager(op, block, data, length, key, keyLength, keyNumber);
+        const int status = __real_RecordManager(op, block, data, length, key, keyLength, keyNumber);
         if (status == 0 && key) {
             const char* path = static_cast<const char*>(key);
             s.fileByCursor[CursorOf(block)] =
@@ -118,7 +117,8 @@ int Logged(uint16_t op, void* block, void* data, uint32_t* length, void* key, ui
             s.fileByCursor.erase(file);
         }
     }
-    if (!Replayed(op)) return __real_RecordManager(op, block, data, length, key, keyLength, keyNumber);
+    if (!Replayed(op))
+        return __real_RecordManager(op, block, data, length, key, keyLength, keyNumber);
 
     LoggedCall call{op, keyNumber, 0, 0, static_cast<uint32_t>(s.bytes.size()), 0, 0};
     const bool transaction = op == recman::kBeginTransaction || op == recman::kEndTransaction ||

@@ -25,15 +25,15 @@ namespace bench {
 struct LoggedCall {
     uint16_t operation;
     int8_t keyNumber;
-    uint32_t file;      // CallLog::File(file); unused for transactions
-    uint32_t cursor;    // the open that made the position block
-    uint32_t bytes;     // key value or record image: offset in the log's bytes
-    uint32_t length;    // its length
-    int16_t status;     // what the record manager answered
+    uint32_t file;    // CallLog::File(file); unused for transactions
+    uint32_t cursor;  // the open that made the position block
+    uint32_t bytes;   // key value or record image: offset in the log's bytes
+    uint32_t length;  // its length
+    int16_t status;   // what the record manager answered
 };
 
 class CallLog {
-public:
+  public:
     // Starts a fresh log; every call from now on is logged.
     static void Start();
     // Logs nothing more (the log is kept).
@@ -43,7 +43,7 @@ public:
     static void MarkUnit();
 
     static const std::vector<LoggedCall>& Calls();
-    static const std::vector<size_t>& Units();  // the first call of each unit
+    static const std::vector<size_t>& Units();      // the first call of each unit
     static const std::string& File(uint32_t file);  // the path as opened
     static uint32_t FileCount();
     static std::string_view Bytes(const LoggedCall& call);

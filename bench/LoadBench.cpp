@@ -55,11 +55,12 @@ int RunLoad(const Options& options) {
     }
     ::mkdir(kReferenceFolder, 0777);
 
-    std::printf("\nLoading: each update file into an empty table (tarvel load --rebuild), %d"
-                " lines to a commit; the reference replays the same reads and writes\n\n",
-                CBtrieveDB::kLinesPerCommit);
-    std::printf("%-12s %9s | %8s %10s | %8s %10s | %6s\n", "table", "lines", "seconds",
-                "lines/s", "ref s", "ref/s", "x rate");
+    std::printf(
+        "\nLoading: each update file into an empty table (tarvel load --rebuild), %d"
+        " lines to a commit; the reference replays the same reads and writes\n\n",
+        CBtrieveDB::kLinesPerCommit);
+    std::printf("%-12s %9s | %8s %10s | %8s %10s | %6s\n", "table", "lines", "seconds", "lines/s",
+                "ref s", "ref/s", "x rate");
     size_t allLines = 0;
     double allSeconds = 0, allReference = 0;
     for (const tool::SampleFile& file : tool::kSampleFiles) {

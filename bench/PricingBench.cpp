@@ -1,5 +1,6 @@
 // The pricing part: DefaultPrice and the single pricing exports, called as a
 // host calls them, over the generated order lines.
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -43,24 +44,48 @@ struct Party {
 struct Figures {
     Latency ours, reference;
     size_t mismatches = 0;
-    int64_t oursKb = 0, referenceKb = 0;  // peak resident growth
+    int64_t oursKb = 0;             // peak resident growth of our pass
+    int64_t oursSqliteKb = 0;       // SQLite's peak heap growth in it
+    int64_t referenceSqliteKb = 0;  // the same in the reference's replay
 };
+
+// SQLite's heap in use now, and its peak since the last call (which makes
+// the peak the present figure), in KiB.
+int64_t SqliteHeapKb(int64_t* peak) {
+    sqlite3_int64 now = 0, highest = 0;
+    sqlite3_status64(SQLITE_STATUS_MEMORY_USED, &now, &highest, 1);
+    if (peak) *peak = highest / 1024;
+    return now / 1024;
+}
 
 const char* OperationName(uint16_t op) {
     switch (op) {
-        case recman::kGetEqual: return "get equal";
-        case recman::kGetNext: return "get next";
-        case recman::kGetPrevious: return "get previous";
-        case recman::kGetGreater: return "get greater";
-        case recman::kGetGreaterOrEqual: return "get greater or equal";
-        case recman::kGetLessThan: return "get less than";
-        case recman::kGetLessOrEqual: return "get less or equal";
-        case recman::kGetFirst: return "get first";
-        case recman::kGetLast: return "get last";
-        case recman::kInsert: return "insert";
-        case recman::kUpdate: return "update";
-        case recman::kDelete: return "delete";
-        default: return "other";
+        case recman::kGetEqual:
+            return "get equal";
+        case recman::kGetNext:
+            return "get next";
+        case recman::kGetPrevious:
+            return "get previous";
+        case recman::kGetGreater:
+            return "get greater";
+        case recman::kGetGreaterOrEqual:
+            return "get greater or equal";
+        case recman::kGetLessThan:
+            return "get less than";
+        case recman::kGetLessOrEqual:
+            return "get less or equal";
+        case recman::kGetFirst:
+            return "get first";
+        case recman::kGetLast:
+            return "get last";
+        case recman::kInsert:
+            return "insert";
+        case recman::kUpdate:
+            return "update";
+        case recman::kDelete:
+            return "delete";
+        default:
+            return "other";
     }
 }
 
@@ -78,11 +103,13 @@ void DescribeLog(size_t units) {
 
 // Times count calls of call(i), then logs a second pass and replays it,
 // call by call, straight on SQLite.
-bool Compare(size_t count, const std::function<void(size_t)>& call, Figures& f,
-             std::string& error, bool describe = false) {
+bool Compare(size_t count, const std::function<void(size_t)>& call, Figures& f, std::string& error,
+             bool describe = false) {
     std::vector<int64_t> nanos(count);
     ResetPeak();
     const int64_t before = ResidentKb();
+    int64_t sqlitePeak = 0;
+    const int64_t sqliteBefore = SqliteHeapKb(nullptr);
     double cpu = ThreadCpuSeconds();
     Clock::time_point start = Clock::now();
     for (size_t i = 0; i < count; ++i) {
@@ -92,6 +119,8 @@ bool Compare(size_t count, const std::function<void(size_t)>& call, Figures& f,
     }
     f.ours = Summarize(nanos, Seconds(start, Clock::now()), ThreadCpuSeconds() - cpu);
     f.oursKb = PeakResidentKb() - before;
+    SqliteHeapKb(&sqlitePeak);
+    f.oursSqliteKb = sqlitePeak - sqliteBefore;
 
     CallLog::Start();
     for (size_t i = 0; i < count; ++i) {
@@ -103,8 +132,7 @@ bool Compare(size_t count, const std::function<void(size_t)>& call, Figures& f,
     std::vector<size_t> units = CallLog::Units();
     units.push_back(CallLog::Calls().size());
     {
-        ResetPeak();
-        const int64_t base = ResidentKb();
+        const int64_t base = SqliteHeapKb(nullptr);
         SqliteReference reference;
         if (!reference.Open()) {
             error = reference.Error();
@@ -122,7 +150,8 @@ bool Compare(size_t count, const std::function<void(size_t)>& call, Figures& f,
                 std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - t0).count();
         }
         f.reference = Summarize(nanos, Seconds(start, Clock::now()), ThreadCpuSeconds() - cpu);
-        f.referenceKb = PeakResidentKb() - base;
+        SqliteHeapKb(&sqlitePeak);
+        f.referenceSqliteKb = sqlitePeak - base;
         f.mismatches = reference.Mismatches();
     }
     CallLog::Clear();
@@ -161,8 +190,7 @@ void UseDataFolder(const std::string& work) {
 
 void Report(const char* name, const Figures& f) {
     PrintLatencyRow(name, f.ours, f.reference);
-    if (f.mismatches)
-        std::printf("  (the reference found otherwise in %zu calls)\n", f.mismatches);
+    if (f.mismatches) std::printf("  (the reference found otherwise in %zu calls)\n", f.mismatches);
 }
 
 }  // namespace
@@ -198,13 +226,13 @@ int RunPricing(const Options& options) {
     std::vector<std::string> codes(orders.size());
     const bool measurePrice = options.only.empty() || options.only == "DefaultPrice";
     const bool compared = !measurePrice || Compare(
-        orders.size(),
-        [&](size_t i) {
-            DefaultPriceData d = blocks[i];
-            statuses[i] = DefaultPrice(&d);
-            codes[i].assign(d.methodCode, 4);
-        },
-        price, error, options.describe);
+                                               orders.size(),
+                                               [&](size_t i) {
+                                                   DefaultPriceData d = blocks[i];
+                                                   statuses[i] = DefaultPrice(&d);
+                                                   codes[i].assign(d.methodCode, 4);
+                                               },
+                                               price, error, options.describe);
     if (!compared) {
         std::fprintf(stderr, "tarvel-bench: DefaultPrice reference: %s\n", error.c_str());
         return 1;
@@ -332,11 +360,17 @@ int RunPricing(const Options& options) {
     }
 
     if (!measurePrice) return 0;
-    std::printf("\nMemory of the pricing process above its start (peak resident, KiB)\n\n");
-    std::printf("%-18s %10s %10s %6s\n", "", "tarvel", "reference", "x");
-    std::printf("%-18s %10lld %10lld %6.2f\n", "DefaultPrice", static_cast<long long>(price.oursKb),
-                static_cast<long long>(price.referenceKb),
-                Ratio(static_cast<double>(price.oursKb), static_cast<double>(price.referenceKb)));
+    std::printf(
+        "\nMemory of the process that priced the lines, above it before its first call (KiB):"
+        "\nthe peak resident growth (what a host pays: the pool of open files and their caches"
+        "\nincluded) and SQLite's peak heap growth, beside the reference's SQLite heap\n\n");
+    std::printf("%-17s %10s %10s | %10s | %5s\n", "", "resident", "SQLite", "ref SQLite", "x");
+    std::printf("%-17s %10lld %10lld | %10lld | %5s\n", "DefaultPrice",
+                static_cast<long long>(price.oursKb), static_cast<long long>(price.oursSqliteKb),
+                static_cast<long long>(price.referenceSqliteKb),
+                RatioText(static_cast<double>(price.oursSqliteKb),
+                          static_cast<double>(price.referenceSqliteKb), 1)
+                    .c_str());
     std::map<std::string, size_t> methods;
     for (size_t i = 0; i < orders.size(); ++i)
         ++methods[statuses[i] == 0 ? gendata::PricingMethodOf(codes[i]) : "no item unit (-1)"];

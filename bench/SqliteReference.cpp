@@ -60,26 +60,54 @@ struct Cursor {
 // The read kind of a logged operation.
 bool SeekOf(uint16_t op, Seek* how) {
     switch (op) {
-        case recman::kGetEqual: *how = Seek::kEqual; return true;
-        case recman::kGetGreater: *how = Seek::kGreater; return true;
-        case recman::kGetGreaterOrEqual: *how = Seek::kGreaterOrEqual; return true;
-        case recman::kGetLessThan: *how = Seek::kLess; return true;
-        case recman::kGetLessOrEqual: *how = Seek::kLessOrEqual; return true;
-        case recman::kGetFirst: *how = Seek::kFirst; return true;
-        case recman::kGetLast: *how = Seek::kLast; return true;
-        case recman::kGetNext: *how = Seek::kAfter; return true;
-        case recman::kGetPrevious: *how = Seek::kBefore; return true;
-        default: return false;
+        case recman::kGetEqual:
+            *how = Seek::kEqual;
+            return true;
+        case recman::kGetGreater:
+            *how = Seek::kGreater;
+            return true;
+        case recman::kGetGreaterOrEqual:
+            *how = Seek::kGreaterOrEqual;
+            return true;
+        case recman::kGetLessThan:
+            *how = Seek::kLess;
+            return true;
+        case recman::kGetLessOrEqual:
+            *how = Seek::kLessOrEqual;
+            return true;
+        case recman::kGetFirst:
+            *how = Seek::kFirst;
+            return true;
+        case recman::kGetLast:
+            *how = Seek::kLast;
+            return true;
+        case recman::kGetNext:
+            *how = Seek::kAfter;
+            return true;
+        case recman::kGetPrevious:
+            *how = Seek::kBefore;
+            return true;
+        default:
+            return false;
     }
 }
 
 bool StepOf(uint16_t op, Step* how) {
     switch (op) {
-        case recman::kStepFirst: *how = Step::kFirst; return true;
-        case recman::kStepNext: *how = Step::kNext; return true;
-        case recman::kStepPrevious: *how = Step::kPrevious; return true;
-        case recman::kStepLast: *how = Step::kLast; return true;
-        default: return false;
+        case recman::kStepFirst:
+            *how = Step::kFirst;
+            return true;
+        case recman::kStepNext:
+            *how = Step::kNext;
+            return true;
+        case recman::kStepPrevious:
+            *how = Step::kPrevious;
+            return true;
+        case recman::kStepLast:
+            *how = Step::kLast;
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -130,9 +158,10 @@ struct SqliteReference::Impl {
         if (!PrepareText(*f, "SELECT definition FROM recman_file WHERE id = 1", definition))
             return false;
         if (sqlite3_step(definition.stmt) != SQLITE_ROW ||
-            recman::ParseFileSpec(static_cast<const uint8_t*>(sqlite3_column_blob(definition.stmt, 0)),
-                                  static_cast<size_t>(sqlite3_column_bytes(definition.stmt, 0)),
-                                  &f->layout) != recman::kSuccess)
+            recman::ParseFileSpec(
+                static_cast<const uint8_t*>(sqlite3_column_blob(definition.stmt, 0)),
+                static_cast<size_t>(sqlite3_column_bytes(definition.stmt, 0)),
+                &f->layout) != recman::kSuccess)
             return Fail("no file definition in " + path, f->db);
         f->find.resize(f->layout.keys.size() * recman::sql::kSeekKinds);
         files[number] = std::move(f);
@@ -146,8 +175,9 @@ struct SqliteReference::Impl {
         if (found) {
             c.pos = sqlite3_column_int64(stmt, 0);
             const int n = sqlite3_column_bytes(stmt, 1);
-            std::memcpy(record, sqlite3_column_blob(stmt, 1),
-                        static_cast<size_t>(n) < sizeof record ? static_cast<size_t>(n) : sizeof record);
+            std::memcpy(
+                record, sqlite3_column_blob(stmt, 1),
+                static_cast<size_t>(n) < sizeof record ? static_cast<size_t>(n) : sizeof record);
             if (withKey) {
                 c.key.assign(static_cast<const char*>(sqlite3_column_blob(stmt, 2)),
                              static_cast<size_t>(sqlite3_column_bytes(stmt, 2)));
@@ -160,7 +190,9 @@ struct SqliteReference::Impl {
 
     // Runs one of a file's transaction statements.
     bool RunStatement(File& f, const char* sql, Statement& slot) {
-        if (!Prepare(f, [&] { return sql; }, slot)) return false;
+        if (!Prepare(
+                f, [&] { return sql; }, slot))
+            return false;
         const int rc = sqlite3_step(slot.stmt);
         sqlite3_reset(slot.stmt);
         return rc == SQLITE_DONE || Fail(sql, f.db);
@@ -191,7 +223,9 @@ struct SqliteReference::Impl {
             if (!RunStatement(f, "COMMIT", f.commit)) return false;
         }
         if (!transaction || f.inTransaction) return true;
-        if (!Prepare(f, [] { return "BEGIN IMMEDIATE"; }, f.begin)) return false;
+        if (!Prepare(
+                f, [] { return "BEGIN IMMEDIATE"; }, f.begin))
+            return false;
         const int rc = sqlite3_step(f.begin.stmt);
         sqlite3_reset(f.begin.stmt);
         if (rc != SQLITE_DONE) return Fail("begin", f.db);
@@ -203,7 +237,9 @@ struct SqliteReference::Impl {
     bool EndTransaction(bool commit) {
         for (File* f : joined) {
             Statement& slot = commit ? f->commit : f->rollback;
-            if (!Prepare(*f, [&] { return commit ? "COMMIT" : "ROLLBACK"; }, slot)) return false;
+            if (!Prepare(
+                    *f, [&] { return commit ? "COMMIT" : "ROLLBACK"; }, slot))
+                return false;
             const int rc = sqlite3_step(slot.stmt);
             sqlite3_reset(slot.stmt);
             if (rc != SQLITE_DONE) return Fail("end of transaction", f->db);
@@ -227,8 +263,7 @@ struct SqliteReference::Impl {
         auto sql = [&] {
             return insert ? recman::sql::InsertSql(f.layout) : recman::sql::UpdateSql(f.layout);
         };
-        if (!Prepare(f, sql, slot) || !Join(f))
-            return false;
+        if (!Prepare(f, sql, slot) || !Join(f)) return false;
         keys.resize(f.layout.keys.size());
         sqlite3_stmt* s = slot.stmt;
         sqlite3_bind_blob(s, 1, image.data(), static_cast<int>(image.size()), SQLITE_STATIC);
@@ -274,7 +309,9 @@ struct SqliteReference::Impl {
             const bool along = seek == Seek::kAfter || seek == Seek::kBefore;
             Statement& slot = f->find[static_cast<size_t>(path) * recman::sql::kSeekKinds +
                                       static_cast<size_t>(seek)];
-            auto sql = [&] { return recman::sql::FindSql(f->layout, static_cast<size_t>(path), seek); };
+            auto sql = [&] {
+                return recman::sql::FindSql(f->layout, static_cast<size_t>(path), seek);
+            };
             if (!Prepare(*f, sql, slot) || !Read(*f)) return false;
             recman::Bytes value;
             if (along) {
@@ -293,9 +330,12 @@ struct SqliteReference::Impl {
             if (outcome) c.path = path;
         } else if (StepOf(op, &step)) {
             Statement& slot = f->step[static_cast<size_t>(step)];
-            if (!Prepare(*f, [&] { return recman::sql::StepSql(step); }, slot) || !Read(*f))
+            if (!Prepare(
+                    *f, [&] { return recman::sql::StepSql(step); }, slot) ||
+                !Read(*f))
                 return false;
-            if (step == Step::kNext || step == Step::kPrevious) sqlite3_bind_int64(slot.stmt, 1, c.pos);
+            if (step == Step::kNext || step == Step::kPrevious)
+                sqlite3_bind_int64(slot.stmt, 1, c.pos);
             outcome = Fetch(slot.stmt, c, false);
         } else if (op == recman::kInsert || op == recman::kUpdate) {
             if (!Write(*f, c, call, outcome)) return false;
@@ -327,7 +367,8 @@ bool SqliteReference::Open() {
     m_impl->files.resize(CallLog::FileCount());
     std::vector<bool> used(CallLog::FileCount(), false);
     for (const LoggedCall& call : CallLog::Calls()) {
-        if (call.operation != recman::kBeginTransaction && call.operation != recman::kEndTransaction &&
+        if (call.operation != recman::kBeginTransaction &&
+            call.operation != recman::kEndTransaction &&
             call.operation != recman::kAbortTransaction && call.operation != recman::kClose)
             used[call.file] = true;
     }

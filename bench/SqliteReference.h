@@ -4,7 +4,8 @@
 // manager's SQLite files are read and written with (platform/recman/
 // SqliteSql.h), each value bound. What the reference leaves out is all that
 // lies around the storage: the tables and their record objects, the record
-// manager call, position blocks, and opening files per call. This and the
+// manager call, position blocks, and opening files per call. The benchmark
+// (this reference and the memory figures of PricingBench.cpp) and the
 // SQLite back end are the only code that calls SQLite.
 #ifndef TARVEL_BENCH_SQLITEREFERENCE_H
 #define TARVEL_BENCH_SQLITEREFERENCE_H
@@ -17,7 +18,7 @@
 namespace bench {
 
 class SqliteReference {
-public:
+  public:
     // redirect: files whose logged path is a key are used at the mapped path
     // instead (the empty copy of a table whose load is replayed).
     explicit SqliteReference(std::map<std::string, std::string> redirect = {});
@@ -39,7 +40,7 @@ public:
     size_t Mismatches() const;
     const std::string& Error() const;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;
 };

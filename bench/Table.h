@@ -19,10 +19,10 @@ inline double Ratio(double ours, double reference) { return reference > 0 ? ours
 // the same for the reference; ratios.
 inline void PrintLatencyHeader(const char* what) {
     std::printf("%-17s %7s | %7s %7s %8s %8s | %7s %7s %8s %8s | %5s %5s %5s\n", what, "calls",
-                "median", "p99", "calls/s", "/cpu-s", "median", "p99", "calls/s", "/cpu-s",
-                "x med", "x p99", "x cpu");
-    std::printf("%-17s %7s | %7s %7s %8s %8s | %7s %7s %8s %8s | %5s %5s %5s\n", "", "", "us",
-                "us", "", "", "us", "us", "", "", "", "", "");
+                "median", "p99", "calls/s", "/cpu-s", "median", "p99", "calls/s", "/cpu-s", "x med",
+                "x p99", "x cpu");
+    std::printf("%-17s %7s | %7s %7s %8s %8s | %7s %7s %8s %8s | %5s %5s %5s\n", "", "", "us", "us",
+                "", "", "us", "us", "", "", "", "", "");
 }
 
 // A ratio, or "-" beside a reference of next to nothing (a call that mostly

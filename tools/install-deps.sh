@@ -5,6 +5,7 @@ set -euo pipefail
 packages=(
     build-essential cmake pkg-config        # compiler, build, pkg-config for sqlite3 and tarvel.pc
     libsqlite3-dev sqlite3                  # the record manager's storage
+    libpq-dev                               # the PostgreSQL store (client library)
     libgtest-dev googletest                 # the test suite
     libbenchmark-dev                        # the benchmarks
     binutils                                # nm for the export check

@@ -276,11 +276,14 @@ private:
     // Inside a read scope a path identified before, whose folder has not
     // changed since, is not looked up again (PathWatch.h).
     Status OpenFile(const std::string& path, std::shared_ptr<BackendFile>* out) {
+        // Only identities that follow their folder are remembered; a change
+        // that makes a folder's files live elsewhere (its store
+        // configuration) is a change in the folder, which forgets them.
         FileId id;
-        const bool scoped = m_readScopes > 0 && m_backend->IdentityFollowsFolder(path);
+        const bool scoped = m_readScopes > 0;
         if (!scoped || !m_paths.Known(path, &id)) {
             if (Status st = m_backend->Identify(path, &id); st != kSuccess) return st;
-            if (scoped) m_paths.Remember(path, id);
+            if (scoped && m_backend->IdentityFollowsFolder(path)) m_paths.Remember(path, id);
         }
         for (const Pooled& p : m_pool) {
             if (p.file->Id() == id) {

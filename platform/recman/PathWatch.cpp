@@ -7,16 +7,14 @@
 #include <cerrno>
 #include <iterator>
 
-#include "platform/recman/StoreConfig.h"
-
 namespace recman {
 
 namespace {
 
 // What changes which file a name in the folder stands for, or the
 // folder's own place (an edit of a file in place shows at its close).
-constexpr uint32_t kChanges = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
-                              IN_CLOSE_WRITE | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+constexpr uint32_t kChanges = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_CLOSE_WRITE |
+                              IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
 
 std::string FolderOf(const std::string& path) {
     const size_t slash = path.find_last_of('/');
@@ -64,19 +62,13 @@ void PathWatch::Drain() {
 
 bool PathWatch::Check(const std::string& folder) {
     Folder& f = m_folders[folder];
-    if (f.checked) return f.watched && f.files;
+    if (f.checked) return f.watched;
     f.checked = true;
     struct stat st {};
     if (::stat(folder.c_str(), &st) != 0) {
         f.watched = false;
         return false;
     }
-    // A folder whose tables live on a server (StoreConfig.h) has them
-    // identified there: nothing is remembered for it.
-    struct stat config {};
-    const std::string configPath = folder + "/" + kStoreConfigName;
-    f.files = ::stat(configPath.c_str(), &config) != 0 && errno == ENOENT;
-    if (!f.files) return false;
     if (!f.watched || f.dev != st.st_dev || f.ino != st.st_ino) {
         // Not watched yet, or another folder at that path now.
         for (auto it = m_known.begin(); it != m_known.end();) {
@@ -110,9 +102,7 @@ bool PathWatch::Known(const std::string& path, FileId* id) {
 void PathWatch::Remember(const std::string& path, const FileId& id) {
     if (m_fd < 0) return;
     auto folder = m_folders.find(FolderOf(path));
-    if (folder == m_folders.end() || !folder->second.watched || !folder->second.checked ||
-        !folder->second.files)
-        return;
+    if (folder == m_folders.end() || !folder->second.watched || !folder->second.checked) return;
     m_known[path] = id;
 }
 

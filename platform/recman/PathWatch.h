@@ -3,8 +3,8 @@
 // holds until an entry of its folder is created, removed, renamed or
 // rewritten (inotify), or the folder at the folder's path is another one.
 // Changes are looked for at Refresh only: between two Refresh calls a
-// remembered identity is trusted. Only files in folders without a store
-// configuration (whose tables are SQLite files) are remembered.
+// remembered identity is trusted. The caller remembers only identities
+// that follow their folder (Backend::IdentityFollowsFolder).
 #ifndef TARVEL_PLATFORM_RECMAN_PATHWATCH_H
 #define TARVEL_PLATFORM_RECMAN_PATHWATCH_H
 
@@ -18,7 +18,7 @@
 namespace recman {
 
 class PathWatch {
-public:
+  public:
     PathWatch() = default;
     ~PathWatch();
     PathWatch(const PathWatch&) = delete;
@@ -32,13 +32,12 @@ public:
     // Forgets everything (also what a forked child inherited).
     void Reset();
 
-private:
+  private:
     struct Folder {
         dev_t dev = 0;
         ino_t ino = 0;
         bool checked = false;  // since the last Refresh
         bool watched = false;
-        bool files = false;    // its tables are files in it
     };
 
     // Whether the folder of path is watched and still the one at its path.

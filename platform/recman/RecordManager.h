@@ -4,7 +4,10 @@
 //   status = RecordManager(operation, positionBlock, dataBuffer, &dataLength,
 //                          keyBuffer, keyLength, keyNumber);
 //
-// Each data file is one storage file at its path. The position block (128
+// Each data file is one storage file at its path; in a folder that holds a
+// tarvel-store.conf, a table of the PostgreSQL store it names (StoreConfig.h
+// gives the file and the statuses of a configuration that cannot be used:
+// 46, 11; 2 when the server cannot be reached). The position block (128
 // bytes, owned by the caller and passed unchanged with every operation on
 // the same open file) carries the open file, the current record and the key
 // path, so that get next/previous continue from the last record read.
@@ -70,7 +73,9 @@
 // Extend, directories, unlock, owners and supplemental indexes (16, 17, 18,
 //   27, 29, 30, 31, 32) are not offered: they answer 1.
 // Nothing waits for a lock: a write that finds the file busy in another
-//   process answers 84, any other operation 85.
+//   process answers 84, any other operation 85 (in a PostgreSQL store also
+//   a statement over its time limit). A store's readers are never blocked
+//   by its writers.
 #ifndef TARVEL_PLATFORM_RECMAN_RECORDMANAGER_H
 #define TARVEL_PLATFORM_RECMAN_RECORDMANAGER_H
 

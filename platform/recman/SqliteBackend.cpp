@@ -64,6 +64,23 @@ private:
     sqlite3_stmt* m_stmt;
 };
 
+// A file that another connection is recovering (the first opening after its
+// last connection closed, or a file just put in place) is busy for a moment
+// only, and not through anyone's lock: such a step is tried again for up to
+// a tenth of a second. Every other busy answer is returned at once.
+constexpr int kRecoveryTries = 100;
+constexpr useconds_t kRecoveryPause = 1000;
+
+int StepStatement(sqlite3_stmt* stmt) {
+    int rc = sqlite3_step(stmt);
+    for (int tries = 0; rc == SQLITE_BUSY_RECOVERY && tries < kRecoveryTries; ++tries) {
+        sqlite3_reset(stmt);
+        ::usleep(kRecoveryPause);
+        rc = sqlite3_step(stmt);
+    }
+    return rc;
+}
+
 Status FromSqlite(int rc) {
     switch (rc & 0xff) {
         case SQLITE_OK:
@@ -186,7 +203,7 @@ public:
             return st;
         }
         Use use(m_count.get());
-        const int rc = sqlite3_step(use.get());
+        const int rc = StepStatement(use.get());
         if (rc != SQLITE_ROW) return FromSqlite(rc);
         *count = static_cast<uint64_t>(sqlite3_column_int64(use.get(), 0));
         return kSuccess;
@@ -221,7 +238,7 @@ public:
         }
         Use use(m_delete.get());
         sqlite3_bind_int64(use.get(), 1, pos);
-        const int rc = sqlite3_step(use.get());
+        const int rc = StepStatement(use.get());
         if (rc != SQLITE_DONE) return FromSqlite(rc);
         return sqlite3_changes(m_db.get()) > 0 ? kSuccess : kKeyNotFound;
     }
@@ -268,12 +285,12 @@ private:
     Status Run(const char* sql, Statement* slot) {
         if (Status st = Prepare(sql, slot); st != kSuccess) return st;
         Use use(slot->get());
-        return FromSqlite(sqlite3_step(use.get()));
+        return FromSqlite(StepStatement(use.get()));
     }
 
     // Reads one row (pos, data[, key, seq]); kKeyNotFound when there is none.
     static Status Fetch(sqlite3_stmt* stmt, Row* out, bool withKey) {
-        const int rc = sqlite3_step(stmt);
+        const int rc = StepStatement(stmt);
         if (rc == SQLITE_DONE) return kKeyNotFound;
         if (rc != SQLITE_ROW) return FromSqlite(rc);
         out->pos = sqlite3_column_int64(stmt, 0);
@@ -290,7 +307,7 @@ private:
 
     // Runs an INSERT or UPDATE ... RETURNING pos, seqs... to its end.
     static Status Write(sqlite3_stmt* stmt, int64_t* pos, std::vector<int64_t>* seqs) {
-        int rc = sqlite3_step(stmt);
+        int rc = StepStatement(stmt);
         if (rc == SQLITE_DONE) return kKeyNotFound;
         if (rc != SQLITE_ROW) return FromSqlite(rc);
         *pos = sqlite3_column_int64(stmt, 0);
@@ -299,7 +316,7 @@ private:
         for (int c = 1; c < columns; ++c) {
             (*seqs)[static_cast<size_t>(c - 1)] = sqlite3_column_int64(stmt, c);
         }
-        rc = sqlite3_step(stmt);
+        rc = StepStatement(stmt);
         return rc == SQLITE_DONE ? kSuccess : FromSqlite(rc);
     }
 
@@ -382,9 +399,14 @@ private:
     static Status ReadLayout(sqlite3* db, FileLayout* layout) {
         sqlite3_stmt* raw = nullptr;
         const char* sql = "SELECT magic, format, definition FROM recman_file WHERE id = 1";
+        // Preparing reads the schema, so it may meet a recovery as a step does.
         int rc = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
+        for (int tries = 0; rc == SQLITE_BUSY_RECOVERY && tries < kRecoveryTries; ++tries) {
+            ::usleep(kRecoveryPause);
+            rc = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
+        }
         Statement stmt(raw);
-        if (rc == SQLITE_OK) rc = sqlite3_step(stmt.get());
+        if (rc == SQLITE_OK) rc = StepStatement(stmt.get());
         if (rc != SQLITE_ROW) {
             // Busy, or its journal cannot be made (a folder or file we may
             // not write); otherwise no such table, or not a database at all.
@@ -425,7 +447,7 @@ private:
             sqlite3_bind_text(stmt.get(), 1, kMagic, -1, SQLITE_STATIC);
             sqlite3_bind_int(stmt.get(), 2, kFormat);
             BindBytes(stmt.get(), 3, layout.definition);
-            if (const int step = sqlite3_step(stmt.get()); step != SQLITE_DONE) {
+            if (const int step = StepStatement(stmt.get()); step != SQLITE_DONE) {
                 return FromSqlite(step);
             }
         }
@@ -496,7 +518,7 @@ Status CheckSqliteIntegrity(const std::string& path) {
     sqlite3_stmt* raw = nullptr;
     int rc = sqlite3_prepare_v2(db.get(), "PRAGMA integrity_check", -1, &raw, nullptr);
     Statement stmt(raw);
-    if (rc == SQLITE_OK) rc = sqlite3_step(stmt.get());
+    if (rc == SQLITE_OK) rc = StepStatement(stmt.get());
     if (rc != SQLITE_ROW) {
         return FromSqlite(rc) == kFileLocked ? kFileLocked : kNotRecordManagerFile;
     }

@@ -25,7 +25,7 @@ std::string Rec(int n) {
 std::string Key(int n) { return Rec(n).substr(0, 4); }
 
 class ReadScopeTest : public StoreTest {
-protected:
+  protected:
     void SetUp() override {
         StoreTest::SetUp();
         if (IsSkipped()) return;

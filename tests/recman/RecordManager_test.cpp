@@ -268,6 +268,16 @@ TEST_P(RecordManagerTest, WritesAreChecked) {
     ASSERT_EQ(file.Insert(Rec("A006", "NORTH", 1, 1, 2022, 3), 1), kSuccess);
     EXPECT_EQ(Id(file.Get(kGetPrevious, 1)), "A005");
     EXPECT_EQ(file.Insert(Rec("A007", "NORTH", 1, 1, 2022, 4), 4), kInvalidKeyNumber);
+
+    // Refused inside a transaction, a write spoils nothing else of it.
+    ASSERT_EQ(Global(kBeginTransaction), kSuccess);
+    ASSERT_EQ(file.Insert(Rec("A008", "WEST", 1, 1, 2022, 8)), kSuccess);
+    ASSERT_EQ(file.Get(kGetEqual, 0, "A002").status, kSuccess);
+    EXPECT_EQ(file.Update(Rec("A002", "SOUTH", 1, 1, 2020, 7)), kDuplicateKey);
+    EXPECT_EQ(file.Insert(Rec("A009", "X", 1, 1, 2000, 8)), kDuplicateKey);
+    ASSERT_EQ(file.Insert(Rec("A009", "WEST", 1, 1, 2022, 9)), kSuccess);
+    ASSERT_EQ(Global(kEndTransaction), kSuccess);
+    EXPECT_EQ(file.Count(), 8u);
 }
 
 TEST_P(RecordManagerTest, PositioningErrors) {

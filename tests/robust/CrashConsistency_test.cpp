@@ -24,8 +24,11 @@
 namespace tarvel_test {
 namespace {
 
-constexpr int kItems = 30000;
 constexpr int kKills = 25;
+// A run reports after each commit (every CBtrieveDB::kLinesPerCommit lines)
+// and is killed before it can commit twice more, so this many lines outlast
+// every kill however fast the machine is.
+constexpr int kItems = std::max(20000, 2 * (kKills + 4) * CBtrieveDB::kLinesPerCommit);
 
 // Item i: a number, and pairs of fields that must agree when read back.
 CItem Item(int i) {
@@ -122,7 +125,7 @@ TEST(CrashConsistency, KilledLoadsLoseNothingAndResumeFromTheirOffset) {
         uint32_t reached = 0;
         if (read(fds[0], &reached, sizeof reached) == sizeof reached) applied = linesUpTo(reached);
         auto took = std::chrono::steady_clock::now() - started;
-        std::this_thread::sleep_for(took * (random() % 150) / 100);
+        std::this_thread::sleep_for(took * (random() % 90) / 100);
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
@@ -150,8 +153,9 @@ TEST(CrashConsistency, KilledLoadsLoseNothingAndResumeFromTheirOffset) {
         ASSERT_GE(stored, applied);
         for (int i = applied; i < stored; ++i) ASSERT_EQ(CheckItem(items, i), 0) << "item " << i;
     }
-    // How many kills land before the load ends depends on the machine's speed.
-    EXPECT_GT(kills, 0);
+    EXPECT_EQ(kills, kKills);
+    std::printf("crash consistency: %d kills survived, %d of %d lines stored before the last\n",
+                kills, applied, kItems);
 
     // The tool finishes the job from the last offset reported.
     ToolRun run = RunTool({"load", "ITEM.DB", "items.txt", "--offset", std::to_string(offset)},

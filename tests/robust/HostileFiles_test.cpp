@@ -173,9 +173,8 @@ TEST(HostileFiles, AFolderInPlaceOfATableFile) {
     EXPECT_EQ(SubtractAllowance(), 0);
     ToolRun load = RunTool({"load", "CONTROL.DB", "good.txt"}, folder.path(), folder.path());
     EXPECT_EQ(load.status, 2);
-    EXPECT_NE(load.err.find("cannot open CONTROL.DB (status " + std::to_string(rc) + ")"),
-              std::string::npos)
-        << load.err;
+    // The open finds no table there, and the create that follows refuses the folder.
+    EXPECT_NE(load.err.find("cannot open CONTROL.DB (status 25)"), std::string::npos) << load.err;
     EXPECT_TRUE(fs::is_directory(folder.File("CONTROL.DB")));
 }
 

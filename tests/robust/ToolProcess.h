@@ -22,7 +22,9 @@ inline std::string ToolPath() { return std::string(TARVEL_BINARY_DIR) + "/tools/
 constexpr unsigned kToolSeconds = 60;
 
 struct ToolRun {
-    int status = -1;  // the exit status; -1 when the tool did not exit (a crash, a hang)
+    // The exit status; -1 when the tool did not exit (a crash, a hang), 99
+    // when a sanitizer found a fault in it.
+    int status = -1;
     std::string out;
     std::string err;
 };
@@ -46,6 +48,13 @@ inline ToolRun RunTool(const std::vector<std::string>& args, const std::string& 
         if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(127);
         if (chdir(cwd.c_str()) != 0) _exit(127);
         for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
+        // In a sanitizer build a fault found in the tool ends it with a status
+        // of its own, never taken for the tool's 1.
+        for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
+            const char* options = getenv(name);
+            std::string withExit = std::string(options ? options : "") + ":exitcode=99";
+            setenv(name, withExit.c_str(), 1);
+        }
         alarm(kToolSeconds);  // a tool that hangs is ended (and reported as no exit)
         execv(raw[0], raw.data());
         _exit(127);

@@ -53,7 +53,7 @@ bool StoredForGood(int n) {
 }
 
 class UpdateRun : public ::testing::Test {
-protected:
+  protected:
     tarvel_test::TestFolder folder;
 };
 
@@ -72,9 +72,9 @@ TEST_F(UpdateRun, ReportsProgressAtEachCommitOfWhatIsStoredForGood) {
     });
     EXPECT_TRUE(durable) << "a line reported applied was not committed";
     const uint32_t size = static_cast<uint32_t>(lines * LineLength());
-    EXPECT_EQ(reported, (std::vector<uint32_t>{static_cast<uint32_t>(kBatch * LineLength()),
-                                               static_cast<uint32_t>(2 * kBatch * LineLength()),
-                                               size}));
+    EXPECT_EQ(reported,
+              (std::vector<uint32_t>{static_cast<uint32_t>(kBatch * LineLength()),
+                                     static_cast<uint32_t>(2 * kBatch * LineLength()), size}));
     EXPECT_TRUE(table.GetMessages().IsEmpty());
     for (int n : {0, kBatch - 1, kBatch, lines - 1}) EXPECT_EQ(Stored(n), 0) << n;
 }
@@ -96,7 +96,7 @@ TEST_F(UpdateRun, InsideTheCallersTransactionNothingIsCommitted) {
 // A control table whose store loses the open batch once, at the line of
 // setting `at`, and that notes each time it applies that line.
 class LosingControlDB : public CControlDB {
-public:
+  public:
     explicit LosingControlDB(int at) : m_at(at) {}
     void ProcessUpdateRecord(char firstChar) override {
         CControlDB::ProcessUpdateRecord(firstChar);
@@ -108,7 +108,7 @@ public:
         }
     }
 
-private:
+  private:
     int m_at;
     bool m_lost = false;
 };

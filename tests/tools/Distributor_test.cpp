@@ -10,9 +10,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <memory>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -85,8 +85,8 @@ TEST(Distributor, LoadsWholeAndPricesThroughManyMethods) {
         const auto lines = static_cast<uint32_t>(std::count(text.begin(), text.end(), '\n'));
         ASSERT_GT(lines, 0u) << file.file;
         std::unique_ptr<CBtrieveDB> table = FindTable(file.table)->make();
-        ASSERT_TRUE(table->OpenUpdateFile((data + "/" + file.file).c_str(), 0,
-                                          tool::kSampleVersion, true))
+        ASSERT_TRUE(
+            table->OpenUpdateFile((data + "/" + file.file).c_str(), 0, tool::kSampleVersion, true))
             << file.table;
         table->RunUpdate();
         for (const CString& message : table->GetMessages())
@@ -96,7 +96,8 @@ TEST(Distributor, LoadsWholeAndPricesThroughManyMethods) {
 
     std::vector<tool::OrderLine> orders;
     std::string error;
-    ASSERT_TRUE(tool::ParseOrderList(Text(data + "/" + tool::kSampleOrders), orders, error)) << error;
+    ASSERT_TRUE(tool::ParseOrderList(Text(data + "/" + tool::kSampleOrders), orders, error))
+        << error;
     ASSERT_EQ(orders.size(), Tiny().orderLines);
     ASSERT_TRUE(WriteUserLevel("SALESREP"));
     ReloadSystemParameters();
@@ -119,7 +120,8 @@ TEST(Distributor, LoadsWholeAndPricesThroughManyMethods) {
     // About 2 % of the lines name a unit that does not exist.
     EXPECT_GE(priced, static_cast<int>(orders.size() * 95 / 100));
     std::string reached;
-    for (const auto& [method, count] : methods) reached += method + "=" + std::to_string(count) + " ";
+    for (const auto& [method, count] : methods)
+        reached += method + "=" + std::to_string(count) + " ";
     EXPECT_GE(methods.size(), 6u) << reached;
     EXPECT_LT(methods["none"], priced / 10) << reached;
 }

@@ -64,8 +64,10 @@ bool WriteDistributor(const DistributorSize& size, uint64_t seed, const std::str
 
     // The installation's settings and rounding rules are the sample's.
     SampleSet sample = SmallSample();
-    for (CControl& c : sample.controls) out("CONTROL.DB").Add(CControlDB::FormatUpdateLine(c, tool::kSampleVersion));
-    for (CRound& r : sample.roundings) out("ROUND.DB").Add(CRoundDB::FormatUpdateLine(r, tool::kSampleVersion));
+    for (CControl& c : sample.controls)
+        out("CONTROL.DB").Add(CControlDB::FormatUpdateLine(c, tool::kSampleVersion));
+    for (CRound& r : sample.roundings)
+        out("ROUND.DB").Add(CRoundDB::FormatUpdateLine(r, tool::kSampleVersion));
 
     const DistributorModel model(size, seed);
     WriteItems(model, out("ITEM.DB"), out("ITEMUNIT.DB"));

@@ -16,21 +16,21 @@
 namespace gendata {
 
 struct DistributorSize {
-    uint32_t items;              // each with unitsPerItem units
-    uint32_t unitsPerItem;       // 1 to 3
-    uint32_t customers;          // spread over the chains
+    uint32_t items;         // each with unitsPerItem units
+    uint32_t unitsPerItem;  // 1 to 3
+    uint32_t customers;     // spread over the chains
     uint32_t chains;
     uint32_t priceCodes;
     uint32_t matrixRows;
-    uint32_t contracts;          // price contracts
+    uint32_t contracts;  // price contracts
     uint32_t purchaseContracts;
-    uint32_t specials;           // special item units, about 20 to a special
+    uint32_t specials;  // special item units, about 20 to a special
     uint32_t quotes;
     uint32_t deviatedCosts;
     uint32_t allowances;
-    uint32_t markups;            // product line markups
-    uint32_t histories;          // item history lines
-    uint32_t orderLines;         // order lines in the order list
+    uint32_t markups;     // product line markups
+    uint32_t histories;   // item history lines
+    uint32_t orderLines;  // order lines in the order list
 };
 
 // 20,000 items with 3 units each, 2,000 customers in 200 chains, 100 price

@@ -77,16 +77,26 @@ bool OutputFile::Finish(std::string& error) {
 
 const std::vector<ProductLineInfo>& ProductLines() {
     static const std::vector<ProductLineInfo> lines = {
-        {"GR", "GROCERY", true},         {"DY", "DAIRY", true},
-        {"MT", "MEAT AND POULTRY", true}, {"PR", "PRODUCE", true},
-        {"PA", "PAPER AND DISPOSABLES", false}, {"CH", "CLEANING AND CHEMICALS", true},
-        {"FZ", "FROZEN FOODS", true},    {"BV", "BEVERAGES", true},
-        {"SF", "SEAFOOD", true},         {"BK", "BAKERY", true},
-        {"SP", "SPICES", true},          {"CN", "CANNED GOODS", true},
-        {"SN", "SNACKS", true},          {"CF", "COFFEE AND TEA", true},
-        {"EQ", "SMALL EQUIPMENT", false}, {"JN", "JANITORIAL", false},
-        {"DL", "DELI", true},            {"EG", "EGGS", true},
-        {"OL", "OILS AND SHORTENING", true}, {"DS", "DESSERTS", true},
+        {"GR", "GROCERY", true},
+        {"DY", "DAIRY", true},
+        {"MT", "MEAT AND POULTRY", true},
+        {"PR", "PRODUCE", true},
+        {"PA", "PAPER AND DISPOSABLES", false},
+        {"CH", "CLEANING AND CHEMICALS", true},
+        {"FZ", "FROZEN FOODS", true},
+        {"BV", "BEVERAGES", true},
+        {"SF", "SEAFOOD", true},
+        {"BK", "BAKERY", true},
+        {"SP", "SPICES", true},
+        {"CN", "CANNED GOODS", true},
+        {"SN", "SNACKS", true},
+        {"CF", "COFFEE AND TEA", true},
+        {"EQ", "SMALL EQUIPMENT", false},
+        {"JN", "JANITORIAL", false},
+        {"DL", "DELI", true},
+        {"EG", "EGGS", true},
+        {"OL", "OILS AND SHORTENING", true},
+        {"DS", "DESSERTS", true},
     };
     return lines;
 }
@@ -116,9 +126,9 @@ std::string DistributorModel::ItemNumber(uint32_t item) const {
 bool DistributorModel::ByWeight(uint32_t item) const { return For(kItemSalt, item).Chance(0.05); }
 
 std::string DistributorModel::UnitCode(uint32_t item, uint32_t unit) const {
-    static const char* const kUnits[] = {"CS", "EA", "BX"};
-    static const char* const kWeightUnits[] = {"LB", "CS", "EA"};
-    return (ByWeight(item) ? kWeightUnits : kUnits)[unit % 3];
+    // Items priced by weight sell by the pound first.
+    static const char* const kUnits[2][3] = {{"CS", "EA", "BX"}, {"LB", "CS", "EA"}};
+    return kUnits[ByWeight(item) ? 1 : 0][unit % 3];
 }
 
 UnitCosts DistributorModel::Costs(uint32_t item, uint32_t unit) const {
@@ -127,7 +137,8 @@ UnitCosts DistributorModel::Costs(uint32_t item, uint32_t unit) const {
     const double caseCost = ByWeight(item) ? itemDraw.Between(1.5, 9) : itemDraw.Between(4, 140);
     Random draw = For(kUnitSalt, MakeItemUnit(item, unit));
     static const double kShare[] = {1.0, 1.0 / 12, 1.0 / 3};
-    const double sales = Cents(std::max(0.25, caseCost * kShare[unit % 3] * draw.Between(0.9, 1.1)));
+    const double sales =
+        Cents(std::max(0.25, caseCost * kShare[unit % 3] * draw.Between(0.9, 1.1)));
     UnitCosts c;
     c.sales = sales;
     c.costO = Cents(sales * draw.Between(0.93, 0.98));
@@ -146,7 +157,8 @@ uint32_t DistributorModel::ProductLine(uint32_t item) const {
 
 std::string DistributorModel::GroupCode(uint32_t item) const {
     // Ten item groups to a product line.
-    return ProductLines()[ProductLine(item)].code + std::to_string(For(kItemSalt ^ 2, item).Below(10));
+    return ProductLines()[ProductLine(item)].code +
+           std::to_string(For(kItemSalt ^ 2, item).Below(10));
 }
 
 std::string DistributorModel::CategoryCodeAt(uint32_t category) const {
@@ -155,13 +167,14 @@ std::string DistributorModel::CategoryCodeAt(uint32_t category) const {
 
 std::string DistributorModel::CategoryCode(uint32_t item) const {
     // Three categories to a product line.
-    uint32_t category = ProductLine(item) * 3 + static_cast<uint32_t>(For(kItemSalt ^ 3, item).Below(3));
+    uint32_t category =
+        ProductLine(item) * 3 + static_cast<uint32_t>(For(kItemSalt ^ 3, item).Below(3));
     return CategoryCodeAt(category % Categories());
 }
 
 std::string DistributorModel::MatrixCode(uint32_t item, uint32_t unit) const {
-    return MatrixCodeAt(
-        static_cast<uint32_t>(For(kUnitSalt ^ 1, MakeItemUnit(item, unit)).Skewed(m_size.matrixRows)));
+    return MatrixCodeAt(static_cast<uint32_t>(
+        For(kUnitSalt ^ 1, MakeItemUnit(item, unit)).Skewed(m_size.matrixRows)));
 }
 
 std::string DistributorModel::MatrixCodeAt(uint32_t row) const { return "MX" + Digits(row, 6); }
@@ -196,9 +209,10 @@ void DistributorModel::MakeHistories() {
     m_bought.assign(m_size.customers, {});
     uint64_t left = m_size.histories;
     for (uint32_t c = 0; c < m_size.customers && left > 0; ++c) {
-        uint64_t count = c + 1 == m_size.customers
-                             ? left
-                             : static_cast<uint64_t>(std::llround(m_size.histories * weight[c] / total));
+        uint64_t count =
+            c + 1 == m_size.customers
+                ? left
+                : static_cast<uint64_t>(std::llround(m_size.histories * weight[c] / total));
         count = std::min({count, left, room});
         left -= count;
         Random draw = For(kHistorySalt ^ 1, c);

@@ -17,7 +17,7 @@ namespace gendata {
 
 // One file being written, in large blocks.
 class OutputFile {
-public:
+  public:
     explicit OutputFile(std::string path);
     ~OutputFile();
     OutputFile(const OutputFile&) = delete;
@@ -26,7 +26,7 @@ public:
     // Writes the rest and closes; false, with error, when anything failed.
     bool Finish(std::string& error);
 
-private:
+  private:
     std::string m_path;
     std::FILE* m_file;
     std::string m_buffer;
@@ -52,7 +52,7 @@ inline uint32_t ItemOf(ItemUnitId id) { return id / 4; }
 inline uint32_t UnitOf(ItemUnitId id) { return id % 4; }
 
 class DistributorModel {
-public:
+  public:
     DistributorModel(const DistributorSize& size, uint64_t seed);
 
     const DistributorSize& Size() const { return m_size; }
@@ -86,7 +86,7 @@ public:
     uint32_t DrawItem(Random& random) const;
     uint32_t DrawUnit(Random& random) const;  // below unitsPerItem, the first most often
 
-private:
+  private:
     void MakeCustomers();
     void MakeHistories();
 

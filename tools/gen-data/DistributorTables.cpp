@@ -33,14 +33,16 @@ struct Purchase {
 // With evenly, any customer alike.
 Purchase DrawPurchase(const DistributorModel& m, Random& draw, bool evenly = false) {
     for (;;) {
-        uint32_t c = evenly ? static_cast<uint32_t>(draw.Below(m.Customers().size()))
-                            : m.DrawCustomer(draw);
+        uint32_t c =
+            evenly ? static_cast<uint32_t>(draw.Below(m.Customers().size())) : m.DrawCustomer(draw);
         const std::vector<ItemUnitId>& bought = m.Bought(c);
         if (!bought.empty()) return {c, bought[draw.Below(bought.size())]};
     }
 }
 
-int64_t Date(int year, int month, int day) { return datetext::LocalSeconds(year, month, day, 12, 0, 0); }
+int64_t Date(int year, int month, int day) {
+    return datetext::LocalSeconds(year, month, day, 12, 0, 0);
+}
 
 }  // namespace
 
@@ -254,8 +256,8 @@ void WriteMarkups(const DistributorModel& m, OutputFile& out) {
         if (!seen.insert(key).second) continue;
         double method = draw.Unit();
         row.m_methodLetter = method < 0.5 ? 'P' : method < 0.85 ? 'M' : 'C';
-        row.m_markupValue = Amount(row.m_methodLetter == 'C' ? draw.Between(0.5, 4)
-                                                             : draw.Between(8, 30));
+        row.m_markupValue =
+            Amount(row.m_methodLetter == 'C' ? draw.Between(0.5, 4) : draw.Between(8, 30));
         row.m_costLetter = "SIOA"[draw.Below(4)];
         row.m_unitFlagClear = 1;
         row.m_date = -1;
@@ -355,8 +357,9 @@ void WriteSpecials(const DistributorModel& m, OutputFile& headers, OutputFile& l
                 entry.m_chainCode = m.ChainCode(customer.chain);
             else
                 entry.m_groupCode = customer.group;
-            if (!listed.emplace(entry.m_customerNumber.str(), entry.m_chainCode.str(),
-                                entry.m_groupCode.str())
+            if (!listed
+                     .emplace(entry.m_customerNumber.str(), entry.m_chainCode.str(),
+                              entry.m_groupCode.str())
                      .second)
                 continue;
             entry.m_bInclude = draw.Chance(0.85);
@@ -406,7 +409,8 @@ void WriteCustomerItems(const DistributorModel& m, OutputFile& quotes, OutputFil
         double how = draw.Unit();
         if (how < 0.4) {
             q.m_methodLetter = 'F';
-            q.m_value = Amount(std::round(m.Costs(ItemOf(p.itemUnit), UnitOf(p.itemUnit)).sales * 122) / 100);
+            q.m_value = Amount(
+                std::round(m.Costs(ItemOf(p.itemUnit), UnitOf(p.itemUnit)).sales * 122) / 100);
         } else {
             q.m_methodLetter = how < 0.8 ? 'P' : 'M';
             q.m_value = Amount(5 + draw.Below(20));
@@ -423,7 +427,8 @@ void WriteCustomerItems(const DistributorModel& m, OutputFile& quotes, OutputFil
         d.m_costI = Amount(c.costI * share);
         d.m_costO = Amount(c.costO * share);
         d.m_costS = Amount(c.sales * share);
-        for (float& amount : d.m_amount) amount = Amount(std::round(c.sales * draw.Between(0, 3)) / 100);
+        for (float& amount : d.m_amount)
+            amount = Amount(std::round(c.sales * draw.Between(0, 3)) / 100);
         Emit<CDevCostDB>(deviated, d);
     });
     distinct(11, m.Size().allowances, [&](const Purchase& p, Random& draw) {
@@ -431,8 +436,9 @@ void WriteCustomerItems(const DistributorModel& m, OutputFile& quotes, OutputFil
         a.m_customerNumber = m.Customers()[p.customer].number;
         a.m_itemNumber = m.ItemNumber(ItemOf(p.itemUnit));
         a.m_unit = m.UnitCode(ItemOf(p.itemUnit), UnitOf(p.itemUnit));
-        a.m_amount = Amount(std::round(m.Costs(ItemOf(p.itemUnit), UnitOf(p.itemUnit)).sales *
-                                       draw.Between(1, 5)) / 100);
+        a.m_amount = Amount(
+            std::round(m.Costs(ItemOf(p.itemUnit), UnitOf(p.itemUnit)).sales * draw.Between(1, 5)) /
+            100);
         Emit<CAllowanceDB>(allowances, a);
     });
 }
@@ -464,7 +470,8 @@ void WriteOrders(const DistributorModel& m, OutputFile& out) {
             line.unit = kind < 0.98 ? m.UnitCode(item, m.DrawUnit(draw)) : "ZZ";
         }
         if (draw.Chance(0.05))
-            line.lastPriceCode = m.PriceCode(static_cast<uint32_t>(draw.Below(m.Size().priceCodes)));
+            line.lastPriceCode =
+                m.PriceCode(static_cast<uint32_t>(draw.Below(m.Size().priceCodes)));
         line.price = -1;
         line.how = "generated";
         out.Add(tool::FormatOrderLine(line) + "\n");

@@ -11,7 +11,7 @@
 namespace gendata {
 
 class Random {
-public:
+  public:
     explicit Random(uint64_t seed) : m_state(seed) {}
     // A generator of its own for one thing (an item, a customer) of a
     // data set: the same seed and id give the same numbers, whatever was
@@ -39,7 +39,7 @@ public:
         return i < n ? i : n - 1;
     }
 
-private:
+  private:
     uint64_t m_state;
 };
 

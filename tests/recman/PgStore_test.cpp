@@ -151,19 +151,19 @@ TEST_F(PgStoreTest, CatalogRowsThatAreNotOursAreRefused) {
     const std::string folder = Folder("store", true, &schema);
     Block b;
     EXPECT_EQ(b.Open(folder + "/ITEM.DB"), kFileNotFound) << "a store with no table yet";
-    for (const char* name : {"MAGIC.DB", "SPEC.DB", "GONE.DB", "OURS.DB"}) {
+    for (const char* name : {"MAGIC.DB", "DEFN.DB", "GONE.DB", "OURS.DB"}) {
         ASSERT_EQ(Create(folder + "/" + name, kSpec), kSuccess);
     }
     const std::string files = schema + ".tarvel_file";
     OnServer("UPDATE " + files + " SET magic = 'something else' WHERE name = 'MAGIC.DB'");
-    OnServer("UPDATE " + files + " SET definition = '\\x0000'::bytea WHERE name = 'SPEC.DB'");
+    OnServer("UPDATE " + files + " SET definition = '\\x0000'::bytea WHERE name = 'DEFN.DB'");
     OnServer("DROP TABLE " + schema + ".tarvel_records_" +
              OnServer("SELECT generation FROM " + files + " WHERE name = 'GONE.DB'"));
     const struct {
         const char* name;
         int status;
     } cases[] = {{"MAGIC.DB", kNotRecordManagerFile},
-                 {"SPEC.DB", kNotRecordManagerFile},
+                 {"DEFN.DB", kNotRecordManagerFile},
                  {"GONE.DB", kNotRecordManagerFile},
                  {"OURS.DB", kSuccess}};
     for (const auto& c : cases) {

@@ -6,11 +6,14 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <vector>
 
 #include "bench/Bench.h"
 #include "bench/CallLog.h"
 #include "bench/Measure.h"
-#include "bench/SqliteReference.h"
+#include "bench/PgReference.h"
+#include "bench/Reference.h"
+#include "bench/RoundTrips.h"
 #include "bench/Table.h"
 #include "store/TableRegistry.h"
 #include "tools/SampleFiles.h"
@@ -41,6 +44,15 @@ size_t CountLines(const std::string& path) {
 
 int RunLoad(const Options& options) {
     const std::string& data = options.data;
+    const bool postgres = !options.postgresql.empty();
+    const std::string referenceSchema = options.schema + "_ref";
+    std::string error;
+    if (postgres && (!MakeFreshPgFolder(options.work, options.postgresql, options.schema, &error) ||
+                     !MakeFreshPgFolder(options.work + "/" + kReferenceFolder, options.postgresql,
+                                        referenceSchema, &error))) {
+        std::fprintf(stderr, "tarvel-bench: %s\n", error.c_str());
+        return 1;
+    }
     ::mkdir(options.work.c_str(), 0777);
     if (::chdir(options.work.c_str()) != 0) {
         std::fprintf(stderr, "tarvel-bench: cannot use %s\n", options.work.c_str());
@@ -57,12 +69,20 @@ int RunLoad(const Options& options) {
 
     std::printf(
         "\nLoading: each update file into an empty table (tarvel load --rebuild), %d"
-        " lines to a commit; the reference replays the same reads and writes\n\n",
-        CBtrieveDB::kLinesPerCommit);
+        " lines to a commit, tables in %s; the reference replays the same reads and writes\n\n",
+        CBtrieveDB::kLinesPerCommit, postgres ? "PostgreSQL" : "SQLite files");
     std::printf("%-12s %9s | %8s %10s | %8s %10s | %6s\n", "table", "lines", "seconds", "lines/s",
                 "ref s", "ref/s", "x rate");
     size_t allLines = 0;
     double allSeconds = 0, allReference = 0;
+    // Round trips to the server, per table: tarvel's and the reference's.
+    struct Trips {
+        const char* table;
+        size_t lines;
+        uint64_t ours, reference;
+    };
+    std::vector<Trips> trips;
+    uint64_t allTrips = 0, allReferenceTrips = 0;
     for (const tool::SampleFile& file : tool::kSampleFiles) {
         const TableInfo* info = FindTable(file.table);
         const std::string path = data + "/" + file.file;
@@ -76,9 +96,11 @@ int RunLoad(const Options& options) {
             return 1;
         }
         // The lines alone: re-creating the empty table is not timed.
+        const uint64_t tripsBefore = RoundTrips();
         const Clock::time_point start = Clock::now();
         table->RunUpdate();
         const double seconds = Seconds(start, Clock::now());
+        const uint64_t ourTrips = RoundTrips() - tripsBefore;
         CallLog::Stop();
         table->Close();
         for (const CString& message : table->GetMessages())
@@ -93,16 +115,20 @@ int RunLoad(const Options& options) {
         double reference = 0;
         size_t mismatches = 0;
         {
-            SqliteReference ref({{file.table, copy}});
-            bool ok = ref.Open();
+            std::unique_ptr<Reference> ref = MakeReference(postgres, {{file.table, copy}});
+            bool ok = ref->Open();
+            const uint64_t refTripsBefore = RoundTrips();
             const Clock::time_point refStart = Clock::now();
-            if (!ok || !ref.Replay(0, CallLog::Calls().size())) {
+            if (!ok || !ref->Replay(0, CallLog::Calls().size())) {
                 std::fprintf(stderr, "tarvel-bench: %s reference: %s\n", file.table,
-                             ref.Error().c_str());
+                             ref->Error().c_str());
                 return 1;
             }
             reference = Seconds(refStart, Clock::now());
-            mismatches = ref.Mismatches();
+            trips.push_back({file.table, lines, ourTrips, RoundTrips() - refTripsBefore});
+            allTrips += ourTrips;
+            allReferenceTrips += trips.back().reference;
+            mismatches = ref->Mismatches();
         }
         CallLog::Clear();
         for (const char* suffix : {"", "-wal", "-shm"}) ::unlink((copy + suffix).c_str());
@@ -118,6 +144,21 @@ int RunLoad(const Options& options) {
     std::printf("%-12s %9zu | %8.2f %10.0f | %8.2f %10.0f | %6.2f\n", "all", allLines, allSeconds,
                 allLines / allSeconds, allReference, allLines / allReference,
                 Ratio(allLines / allSeconds, allLines / allReference));
+    if (postgres) {
+        std::printf("\nRound trips to the server per line\n\n%-12s %7s | %9s | %5s\n", "table",
+                    "tarvel", "reference", "x");
+        auto row = [](const char* name, uint64_t ours, uint64_t ref, size_t count) {
+            const double perLine = static_cast<double>(ours) / static_cast<double>(count);
+            const double refPerLine = static_cast<double>(ref) / static_cast<double>(count);
+            std::printf("%-12s %7.2f | %9.2f | %5.2f\n", name, perLine, refPerLine,
+                        Ratio(perLine, refPerLine));
+        };
+        for (const Trips& t : trips) row(t.table, t.ours, t.reference, t.lines);
+        row("all", allTrips, allReferenceTrips, allLines);
+    }
+    // The reference's copies: gone with their schema.
+    if (postgres && !DropPgSchema(options.postgresql, referenceSchema, &error))
+        std::fprintf(stderr, "tarvel-bench: %s\n", error.c_str());
     return 0;
 }
 

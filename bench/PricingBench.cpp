@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -14,7 +15,8 @@
 #include "bench/Bench.h"
 #include "bench/CallLog.h"
 #include "bench/Measure.h"
-#include "bench/SqliteReference.h"
+#include "bench/Reference.h"
+#include "bench/RoundTrips.h"
 #include "bench/Table.h"
 #include "frame/UserLevel.h"
 #include "platform/recman/RecordManager.h"
@@ -36,6 +38,39 @@ void Put(char (&field)[N], const std::string& text) {
                   text.c_str());
 }
 
+// Clears every byte of a request block, padding included, so that blocks
+// compare byte for byte whatever store priced them.
+template <class T>
+void Clear(T& block) {
+    std::memset(static_cast<void*>(&block), 0, sizeof block);
+}
+
+// The digest of what the exports answered: FNV-1a 64 over bytes, continued
+// from hash.
+constexpr uint64_t kFnvBasis = 14695981039346656037ULL;
+
+uint64_t Fnv(const void* bytes, size_t size, uint64_t hash = kFnvBasis) {
+    const auto* b = static_cast<const unsigned char*>(bytes);
+    for (size_t i = 0; i < size; ++i) {
+        hash ^= b[i];
+        hash *= 1099511628211ULL;
+    }
+    return hash;
+}
+
+// The hash of one call's answer: its status and the blocks it filled, byte
+// for byte (pointers in them must be cleared first: they differ by run).
+template <class... Blocks>
+uint64_t Answer(int status, const Blocks&... blocks) {
+    uint64_t hash = Fnv(&status, sizeof status);
+    ((hash = Fnv(&blocks, sizeof blocks, hash)), ...);
+    return hash;
+}
+
+// One export called on line i; when answer is not null, it receives the
+// hash of the call's answer (Answer).
+using Call = std::function<void(size_t i, uint64_t* answer)>;
+
 // What a host knows of its customer when it calls a single method.
 struct Party {
     std::string chain, group, priceCode;
@@ -47,6 +82,8 @@ struct Figures {
     int64_t oursKb = 0;             // peak resident growth of our pass
     int64_t oursSqliteKb = 0;       // SQLite's peak heap growth in it
     int64_t referenceSqliteKb = 0;  // the same in the reference's replay
+    double oursTrips = 0;           // server round trips per call (PostgreSQL)
+    double referenceTrips = 0;
 };
 
 // SQLite's heap in use now, and its peak since the last call (which makes
@@ -101,31 +138,38 @@ void DescribeLog(size_t units) {
                     static_cast<double>(count) / static_cast<double>(units));
 }
 
-// Times count calls of call(i), then logs a second pass and replays it,
-// call by call, straight on SQLite.
-bool Compare(size_t count, const std::function<void(size_t)>& call, Figures& f, std::string& error,
-             bool describe = false) {
+double PerCall(uint64_t total, size_t calls) {
+    return calls ? static_cast<double>(total) / static_cast<double>(calls) : 0;
+}
+
+// Times count calls of call(i), then logs a second pass, keeping each
+// call's answer, and replays it call by call straight on the storage.
+bool Compare(size_t count, const Call& call, bool postgres, Figures& f,
+             std::vector<uint64_t>& answers, std::string& error, bool describe = false) {
     std::vector<int64_t> nanos(count);
     ResetPeak();
     const int64_t before = ResidentKb();
     int64_t sqlitePeak = 0;
     const int64_t sqliteBefore = SqliteHeapKb(nullptr);
+    uint64_t trips = RoundTrips();
     double cpu = ThreadCpuSeconds();
     Clock::time_point start = Clock::now();
     for (size_t i = 0; i < count; ++i) {
         Clock::time_point t0 = Clock::now();
-        call(i);
+        call(i, nullptr);
         nanos[i] = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - t0).count();
     }
     f.ours = Summarize(nanos, Seconds(start, Clock::now()), ThreadCpuSeconds() - cpu);
+    f.oursTrips = PerCall(RoundTrips() - trips, count);
     f.oursKb = PeakResidentKb() - before;
     SqliteHeapKb(&sqlitePeak);
     f.oursSqliteKb = sqlitePeak - sqliteBefore;
 
+    answers.assign(count, 0);
     CallLog::Start();
     for (size_t i = 0; i < count; ++i) {
         CallLog::MarkUnit();
-        call(i);
+        call(i, &answers[i]);
     }
     CallLog::Stop();
     if (describe) DescribeLog(count);
@@ -133,26 +177,28 @@ bool Compare(size_t count, const std::function<void(size_t)>& call, Figures& f, 
     units.push_back(CallLog::Calls().size());
     {
         const int64_t base = SqliteHeapKb(nullptr);
-        SqliteReference reference;
-        if (!reference.Open()) {
-            error = reference.Error();
+        std::unique_ptr<Reference> reference = MakeReference(postgres);
+        if (!reference->Open()) {
+            error = reference->Error();
             return false;
         }
+        trips = RoundTrips();
         cpu = ThreadCpuSeconds();
         start = Clock::now();
         for (size_t i = 0; i < count; ++i) {
             Clock::time_point t0 = Clock::now();
-            if (!reference.Replay(units[i], units[i + 1], true)) {
-                error = reference.Error();
+            if (!reference->Replay(units[i], units[i + 1], true)) {
+                error = reference->Error();
                 return false;
             }
             nanos[i] =
                 std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - t0).count();
         }
         f.reference = Summarize(nanos, Seconds(start, Clock::now()), ThreadCpuSeconds() - cpu);
+        f.referenceTrips = PerCall(RoundTrips() - trips, count);
         SqliteHeapKb(&sqlitePeak);
         f.referenceSqliteKb = sqlitePeak - base;
-        f.mismatches = reference.Mismatches();
+        f.mismatches = reference->Mismatches();
     }
     CallLog::Clear();
     return true;
@@ -188,6 +234,12 @@ void UseDataFolder(const std::string& work) {
     ReloadSystemParameters();
 }
 
+// The answers alone: each call once, untimed, nothing logged.
+void AnswerOnly(size_t count, const Call& call, std::vector<uint64_t>& answers) {
+    answers.assign(count, 0);
+    for (size_t i = 0; i < count; ++i) call(i, &answers[i]);
+}
+
 void Report(const char* name, const Figures& f) {
     PrintLatencyRow(name, f.ours, f.reference);
     if (f.mismatches) std::printf("  (the reference found otherwise in %zu calls)\n", f.mismatches);
@@ -203,11 +255,26 @@ int RunPricing(const Options& options) {
         return 1;
     }
     UseDataFolder(options.work);
+    const bool postgres = InPostgres(options.work);
+    // The answers of every export in the order measured, for the digest.
+    uint64_t digest = kFnvBasis;
+    std::vector<uint64_t> answers;
+    auto take = [&] { digest = Fnv(answers.data(), answers.size() * sizeof answers[0], digest); };
+    auto measure = [&](size_t count, const Call& call, Figures& f, bool describe) {
+        if (options.digestOnly) {
+            AnswerOnly(count, call, answers);
+        } else if (!Compare(count, call, postgres, f, answers, error, describe)) {
+            return false;
+        }
+        take();
+        return true;
+    };
 
     std::vector<DefaultPriceData> blocks(orders.size());
     for (size_t i = 0; i < orders.size(); ++i) {
         const tool::OrderLine& o = orders[i];
         DefaultPriceData& d = blocks[i];
+        Clear(d);
         Put(d.customerNumber, o.customer);
         Put(d.itemNumber, o.item);
         Put(d.unit, o.unit);
@@ -219,25 +286,37 @@ int RunPricing(const Options& options) {
         d.finalPrice = -1;
     }
 
-    std::printf("\nPricing: %zu order lines, one call at a time on one core\n\n", orders.size());
-    PrintLatencyHeader("export");
+    if (!options.digestOnly) {
+        std::printf("\nPricing: %zu order lines, one call at a time on one core, tables in %s\n\n",
+                    orders.size(), postgres ? "PostgreSQL" : "SQLite files");
+        PrintLatencyHeader("export");
+    }
     Figures price;
     std::vector<int> statuses(orders.size());
     std::vector<std::string> codes(orders.size());
     const bool measurePrice = options.only.empty() || options.only == "DefaultPrice";
-    const bool compared = !measurePrice || Compare(
-                                               orders.size(),
-                                               [&](size_t i) {
-                                                   DefaultPriceData d = blocks[i];
-                                                   statuses[i] = DefaultPrice(&d);
-                                                   codes[i].assign(d.methodCode, 4);
-                                               },
-                                               price, error, options.describe);
+    const Call defaultPrice = [&](size_t i, uint64_t* answer) {
+        DefaultPriceData d;
+        std::memcpy(static_cast<void*>(&d), &blocks[i], sizeof d);
+        statuses[i] = DefaultPrice(&d);
+        codes[i].assign(d.methodCode, 4);
+        if (answer) {
+            d.itemUnit = nullptr;
+            *answer = Answer(statuses[i], d);
+        }
+    };
+    const bool compared =
+        !measurePrice || measure(orders.size(), defaultPrice, price, options.describe);
     if (!compared) {
         std::fprintf(stderr, "tarvel-bench: DefaultPrice reference: %s\n", error.c_str());
         return 1;
     }
-    if (measurePrice) Report("DefaultPrice", price);
+    // Each export's round trips to the server, beside the reference's.
+    std::vector<std::pair<std::string, Figures>> measured;
+    if (measurePrice && !options.digestOnly) {
+        Report("DefaultPrice", price);
+        measured.emplace_back("DefaultPrice", price);
+    }
 
     // What the single methods need: the customers' chains, groups and price
     // codes, the item units and the contracts of the lines.
@@ -269,97 +348,140 @@ int RunPricing(const Options& options) {
     struct Single {
         const char* name;
         size_t count;
-        std::function<void(size_t)> call;
+        Call call;
     };
     const Single singles[] = {
         {"MatrixPrice", n,
-         [&](size_t i) {
-             MatrixPriceData m{};
-             DeviatedCostData dev{};
+         [&](size_t i, uint64_t* answer) {
+             MatrixPriceData m;
+             DeviatedCostData dev;
+             Clear(m);
+             Clear(dev);
              Put(m.itemNumber, orders[i].item);
              Put(m.unit, orders[i].unit);
              Put(m.priceCode, partyOf(i).priceCode);
-             MatrixPrice(&m, &dev);
+             const int status = MatrixPrice(&m, &dev);
+             if (!answer) return;
+             m.itemUnit = nullptr;
+             *answer = Answer(status, m, dev);
          }},
         {"ContractPrice", contracts.size(),
-         [&](size_t i) {
-             ContractPriceData c{};
-             DeviatedCostData dev{};
+         [&](size_t i, uint64_t* answer) {
+             ContractPriceData c;
+             DeviatedCostData dev;
+             Clear(c);
+             Clear(dev);
              c.contract = &contracts[i];
-             ContractPrice(&c, &dev);
+             const int status = ContractPrice(&c, &dev);
+             if (!answer) return;
+             c.itemUnit = nullptr;
+             c.contract = nullptr;
+             *answer = Answer(status, c, dev);
          }},
         {"CalcSpecialPrice", n,
-         [&](size_t i) {
-             SpecialPriceData s{};
+         [&](size_t i, uint64_t* answer) {
+             SpecialPriceData s;
+             Clear(s);
              Put(s.itemNumber, orders[i].item);
              Put(s.unit, orders[i].unit);
              Put(s.chainCode, partyOf(i).chain);
              Put(s.groupCode, partyOf(i).group);
              Put(s.customerNumber, orders[i].customer);
-             CalcSpecialPrice(&s);
+             const int status = CalcSpecialPrice(&s);
+             if (answer) *answer = Answer(status, s);
          }},
         {"WhsMarkupPrice", n,
-         [&](size_t i) {
-             WhsMarkupPriceData w{};
-             DeviatedCostData dev{};
+         [&](size_t i, uint64_t* answer) {
+             WhsMarkupPriceData w;
+             DeviatedCostData dev;
+             Clear(w);
+             Clear(dev);
              Put(w.itemNumber, orders[i].item);
              Put(w.unit, orders[i].unit);
              Put(w.chainCode, partyOf(i).chain);
              Put(w.groupCode, partyOf(i).group);
              Put(w.customerNumber, orders[i].customer);
-             WhsMarkupPrice(&w, &dev);
+             const int status = WhsMarkupPrice(&w, &dev);
+             if (!answer) return;
+             w.itemUnit = nullptr;
+             *answer = Answer(status, w, dev);
          }},
         {"QuotePrice", n,
-         [&](size_t i) {
-             QuotePriceData q{};
-             DeviatedCostData dev{};
+         [&](size_t i, uint64_t* answer) {
+             QuotePriceData q;
+             DeviatedCostData dev;
+             Clear(q);
+             Clear(dev);
              Put(q.itemNumber, orders[i].item);
              Put(q.unit, orders[i].unit);
              Put(q.customerNumber, orders[i].customer);
              Put(q.chainCode, partyOf(i).chain);
              Put(q.groupCode, partyOf(i).group);
              q.devCost = &dev;
-             QuotePrice(&q);
+             const int status = QuotePrice(&q);
+             if (!answer) return;
+             q.itemUnit = nullptr;
+             q.devCost = nullptr;
+             q.manualPrice = nullptr;
+             *answer = Answer(status, q, dev);
          }},
         {"Round", units.size(),
-         [&](size_t i) {
+         [&](size_t i, uint64_t* answer) {
              double value = units[i].m_salesCost * 1.3;
-             Round(&units[i], &value);
+             const int status = Round(&units[i], &value);
+             if (answer) *answer = Answer(status, value);
          }},
         {"GetDeviatedCost", n,
-         [&](size_t i) {
-             DeviatedCostData d{};
+         [&](size_t i, uint64_t* answer) {
+             DeviatedCostData d;
+             Clear(d);
              Put(d.customerNumber, orders[i].customer);
              Put(d.itemNumber, orders[i].item);
              Put(d.unit, orders[i].unit);
-             GetDeviatedCostData(&d);
+             const int status = GetDeviatedCostData(&d);
+             if (answer) *answer = Answer(status, d);
          }},
         {"GetAllowanceData", n,
-         [&](size_t i) {
-             AllowanceData a{};
+         [&](size_t i, uint64_t* answer) {
+             AllowanceData a;
+             Clear(a);
              Put(a.customerNumber, orders[i].customer);
              Put(a.itemNumber, orders[i].item);
              Put(a.unit, orders[i].unit);
-             GetAllowanceData(&a);
+             const int status = GetAllowanceData(&a);
+             if (answer) *answer = Answer(status, a);
          }},
         {"ValidatePrice", units.size(),
-         [&](size_t i) {
+         [&](size_t i, uint64_t* answer) {
              const CItemUnit& u = units[i];
              float value = u.m_salesCost * 1.3f;
-             ValidatePrice(nullptr, &value, u.m_salesCost, u.m_costO, u.m_costI, 0, 'S', 0, 0);
+             const int status =
+                 ValidatePrice(nullptr, &value, u.m_salesCost, u.m_costO, u.m_costI, 0, 'S', 0, 0);
+             if (answer) *answer = Answer(status, value);
          }},
     };
     for (const Single& s : singles) {
         if (!options.only.empty() && options.only != s.name) continue;
         Figures f;
-        if (!Compare(s.count, s.call, f, error)) {
+        if (!measure(s.count, s.call, f, false)) {
             std::fprintf(stderr, "tarvel-bench: %s reference: %s\n", s.name, error.c_str());
             return 1;
         }
-        Report(s.name, f);
+        if (!options.digestOnly) {
+            Report(s.name, f);
+            measured.emplace_back(s.name, f);
+        }
     }
-
-    if (!measurePrice) return 0;
+    if (postgres && !options.digestOnly) {
+        std::printf("\nRound trips to the server per call\n\n%-17s %7s | %9s | %5s\n", "export",
+                    "tarvel", "reference", "x");
+        for (const auto& [name, f] : measured)
+            std::printf("%-17s %7.2f | %9.2f | %5s\n", name.c_str(), f.oursTrips, f.referenceTrips,
+                        RatioText(f.oursTrips, f.referenceTrips, 0.01).c_str());
+    }
+    // Identical on every store that holds the same data.
+    std::printf("\nresults digest: %016llx\n", static_cast<unsigned long long>(digest));
+    if (!measurePrice || options.digestOnly) return 0;
     std::printf(
         "\nMemory of the process that priced the lines, above it before its first call (KiB):"
         "\nthe peak resident growth (what a host pays: the pool of open files and their caches"

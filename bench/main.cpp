@@ -1,15 +1,27 @@
 // tarvel-bench: how fast a line is priced and an update file is loaded,
-// beside the storage's own limit (SqliteReference.h).
+// beside the storage's own limit (Reference.h).
 //
-//   tarvel-bench load  DATA WORK             load DATA's update files into WORK
-//   tarvel-bench price DATA WORK [--lines N] [--calls]
-//                                            price DATA's order lines on WORK;
+//   tarvel-bench load  DATA WORK [--postgresql CONNINFO [--schema NAME]]
+//                                            load DATA's update files into WORK;
+//                                            --postgresql: WORK keeps its tables
+//                                            in that database, in schema NAME
+//                                            (default tarvel_bench), dropped and
+//                                            made anew first; the load's
+//                                            reference writes into NAME_ref
+//   tarvel-bench price DATA WORK [--lines N] [--calls] [--only EXPORT]
+//                                [--digest-only]
+//                                            price DATA's order lines on WORK,
+//                                            on the store WORK uses (a PostgreSQL
+//                                            one after load --postgresql);
 //                                            --calls: the record manager calls
-//                                            one DefaultPrice makes
-//                                            [--only EXPORT] that export alone
+//                                            one DefaultPrice makes;
+//                                            --only: that export alone;
+//                                            --digest-only: each line priced
+//                                            once, untimed: the digest alone
 //
 // DATA is a folder that gen-data wrote; WORK the data folder (fresh for
-// load). tools/run-bench.sh builds, generates and runs both.
+// load). price ends with "results digest: HEX": the same on every store
+// holding the same data. tools/run-bench.sh builds, generates and runs both.
 #include <unistd.h>
 
 #include <cstdio>
@@ -29,8 +41,9 @@ std::string Absolute(const std::string& path) {
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: tarvel-bench load DATA WORK\n"
-                 "       tarvel-bench price DATA WORK [--lines N] [--calls] [--only EXPORT]\n");
+                 "usage: tarvel-bench load DATA WORK [--postgresql CONNINFO [--schema NAME]]\n"
+                 "       tarvel-bench price DATA WORK [--lines N] [--calls] [--only EXPORT]"
+                 " [--digest-only]\n");
     return 2;
 }
 
@@ -53,6 +66,12 @@ int main(int argc, char** argv) {
             options.describe = true;
         } else if (word == "--only" && i + 1 < argc) {
             options.only = argv[++i];
+        } else if (word == "--digest-only") {
+            options.digestOnly = true;
+        } else if (word == "--postgresql" && i + 1 < argc && command == "load") {
+            options.postgresql = argv[++i];
+        } else if (word == "--schema" && i + 1 < argc && command == "load") {
+            options.schema = argv[++i];
         } else {
             return Usage();
         }

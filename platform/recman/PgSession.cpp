@@ -1,8 +1,9 @@
 #include "platform/recman/PgSession.h"
 
 #include <libpq-fe.h>
-#include <unistd.h>
+#include <pthread.h>
 
+#include <atomic>
 #include <cstring>
 #include <utility>
 
@@ -48,6 +49,18 @@ const Sql& ReleaseSharedSql() {
 }
 
 void IgnoreNotice(void*, const char*) {}
+
+// Counts the forks this process descends from, so that a session knows
+// whether it is the parent's without a system call per statement (getpid).
+std::atomic<uint64_t> g_forks{0};
+
+void CountFork() { g_forks.fetch_add(1, std::memory_order_relaxed); }
+
+uint64_t Forks() {
+    static const bool registered = pthread_atfork(nullptr, nullptr, &CountFork) == 0;
+    (void)registered;
+    return g_forks.load(std::memory_order_relaxed);
+}
 
 // Numbers the connections a process makes, so that what one connection
 // said is never taken for what another says.
@@ -157,7 +170,7 @@ Session::Session(pg_conn* conn, std::string conninfo)
     : m_conn(conn),
       m_conninfo(std::move(conninfo)),
       m_connection(NextConnection()),
-      m_pid(::getpid()) {
+      m_forks(Forks()) {
     PQsetNoticeProcessor(m_conn, &IgnoreNotice, nullptr);
 }
 
@@ -167,7 +180,7 @@ Session::~Session() {
     if (!Inherited()) PQfinish(m_conn);
 }
 
-bool Session::Inherited() const { return ::getpid() != m_pid; }
+bool Session::Inherited() const { return Forks() != m_forks; }
 
 bool Session::CheckConninfo(const std::string& conninfo, bool* hasPassword) {
     char* error = nullptr;

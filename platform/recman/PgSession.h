@@ -171,7 +171,7 @@ class Session {
     std::multiset<int64_t> m_shared;
     std::map<std::string, uint64_t> m_channels;  // listened to: changes seen
     uint64_t m_connection;                       // which connection of the process
-    int m_pid;
+    uint64_t m_forks;                            // forks the process had made it
 };
 
 // The connections of a process: per connection string one, shared by every

@@ -440,6 +440,28 @@ std::string CreateIndexSql(const std::string& table, const FileLayout& layout, s
     return TableSql::Index(table, layout, n);
 }
 
+Sql FindRecordSql(const std::string& table, const std::string& prefix, const FileLayout& layout,
+                  size_t n, Seek how) {
+    return TableSql(table, prefix, layout).Find(n, how);
+}
+
+Sql StepRecordSql(const std::string& table, const std::string& prefix, const FileLayout& layout,
+                  Step how) {
+    return TableSql(table, prefix, layout).StepTo(how);
+}
+
+Sql InsertRecordSql(const std::string& table, const std::string& prefix, const FileLayout& layout) {
+    return TableSql(table, prefix, layout).Insert();
+}
+
+Sql UpdateRecordSql(const std::string& table, const std::string& prefix, const FileLayout& layout) {
+    return TableSql(table, prefix, layout).Update();
+}
+
+Sql DeleteRecordSql(const std::string& table, const std::string& prefix, const FileLayout& layout) {
+    return TableSql(table, prefix, layout).Delete();
+}
+
 std::unique_ptr<BackendFile> OpenTable(std::shared_ptr<Session> session, FileLayout layout,
                                        FileId id, const std::string& table,
                                        const std::string& prefix, int64_t oid) {

@@ -32,6 +32,20 @@ const Sql& TryLockSql();  // $1 a lock key: whether the lock was had at once
 std::string CreateTableSql(const std::string& table, const FileLayout& layout);
 std::string CreateIndexSql(const std::string& table, const FileLayout& layout, size_t n);
 
+// The statements an open generation's table is read and written with,
+// named prefix + what they do, for work that must issue exactly what the
+// file issues: the first record by key n (pos, data, kN, sN; $1 the key,
+// $2 the seq after/before a duplicate), a step in physical order (pos,
+// data; $1 the position), and the insert, update and delete with their
+// write lock (parameters and rows as OpenTable's file binds and reads them).
+Sql FindRecordSql(const std::string& table, const std::string& prefix, const FileLayout& layout,
+                  size_t n, Seek how);
+Sql StepRecordSql(const std::string& table, const std::string& prefix, const FileLayout& layout,
+                  Step how);
+Sql InsertRecordSql(const std::string& table, const std::string& prefix, const FileLayout& layout);
+Sql UpdateRecordSql(const std::string& table, const std::string& prefix, const FileLayout& layout);
+Sql DeleteRecordSql(const std::string& table, const std::string& prefix, const FileLayout& layout);
+
 // The open generation whose table is table (with that oid), read and
 // written through session; its statements are named prefix + what they
 // do. The session must hold the table's hold lock already; the file lets

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <string>
 
 #include "store/FieldLayout.h"
@@ -167,6 +168,9 @@ const TableInfo& VelocityTableInfo() {
     return info;
 }
 
+CVelocityDB::CVelocityDB() = default;
+CVelocityDB::~CVelocityDB() = default;
+
 int CVelocityDB::Create(const char* path) {
     return CreateFromSpec(*this, path, {kRecordLength, 1024, 0}, kKeys, 6);
 }
@@ -281,9 +285,13 @@ int CVelocityDB::InsertHistory(CVelocity& record) {
 }
 
 int CVelocityDB::AddFromItem(CVelocity& record) {
-    CItemDB items;
+    if (!m_items) {
+        auto items = std::make_unique<CItemDB>();
+        if (items->Open() != 0) return 0;
+        m_items = std::move(items);
+    }
     CItem item;
-    if (items.Open() != 0 || items.GetItem(record.m_itemNumber, item) != 0) return 0;
+    if (m_items->GetItem(record.m_itemNumber, item) != 0) return 0;
     CString unit = record.m_unit;
     unit.MakeUpper();
     if (fixedtext::IsBlank(unit.str())) return 0;

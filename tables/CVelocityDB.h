@@ -13,6 +13,7 @@
 #define TARVEL_TABLES_CVELOCITYDB_H
 
 #include <cstdint>
+#include <memory>
 
 #include "store/CBtrieveDB.h"
 #include "store/TableRegistry.h"
@@ -35,8 +36,13 @@ public:
     int32_t m_histCountC = 0;
 };
 
+class CItemDB;
+
 class CVelocityDB : public CBtrieveDB {
 public:
+    CVelocityDB();
+    ~CVelocityDB() override;
+
     static constexpr int kRecordLength = 160;
 
     CString GetFileName() override { return "VELOCITY.DB"; }
@@ -94,6 +100,10 @@ protected:
     bool m_editQuote = false;  // "CALL_REMOTE.EDIT_QUOTE" of the update run
 
 private:
+    // ITEM.DB for the lines that complete new records from their item: opened
+    // at the first such line and kept for the rest of the run.
+    std::unique_ptr<CItemDB> m_items;
+
     void PutHistoryKey(const char* customer, const char* item, const char* unit);
     // Completes a new record from its item and inserts it: 0 without writing
     // when the item is missing or m_unit is none of its units.

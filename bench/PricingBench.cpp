@@ -431,7 +431,7 @@ int RunPricing(const Options& options) {
              const int status = Round(&units[i], &value);
              if (answer) *answer = Answer(status, value);
          }},
-        {"GetDeviatedCost", n,
+        {"GetDeviatedCostData", n,
          [&](size_t i, uint64_t* answer) {
              DeviatedCostData d;
              Clear(d);
@@ -460,8 +460,10 @@ int RunPricing(const Options& options) {
              if (answer) *answer = Answer(status, value);
          }},
     };
+    bool known = measurePrice;
     for (const Single& s : singles) {
         if (!options.only.empty() && options.only != s.name) continue;
+        known = true;
         Figures f;
         if (!measure(s.count, s.call, f, false)) {
             std::fprintf(stderr, "tarvel-bench: %s reference: %s\n", s.name, error.c_str());
@@ -472,11 +474,15 @@ int RunPricing(const Options& options) {
             measured.emplace_back(s.name, f);
         }
     }
+    if (!known) {
+        std::fprintf(stderr, "tarvel-bench: no export named %s\n", options.only.c_str());
+        return 2;
+    }
     if (postgres && !options.digestOnly) {
-        std::printf("\nRound trips to the server per call\n\n%-17s %7s | %9s | %5s\n", "export",
+        std::printf("\nRound trips to the server per call\n\n%-19s %7s | %9s | %5s\n", "export",
                     "tarvel", "reference", "x");
         for (const auto& [name, f] : measured)
-            std::printf("%-17s %7.2f | %9.2f | %5s\n", name.c_str(), f.oursTrips, f.referenceTrips,
+            std::printf("%-19s %7.2f | %9.2f | %5s\n", name.c_str(), f.oursTrips, f.referenceTrips,
                         RatioText(f.oursTrips, f.referenceTrips, 0.01).c_str());
     }
     // Identical on every store that holds the same data.
@@ -486,8 +492,8 @@ int RunPricing(const Options& options) {
         "\nMemory of the process that priced the lines, above it before its first call (KiB):"
         "\nthe peak resident growth (what a host pays: the pool of open files and their caches"
         "\nincluded) and SQLite's peak heap growth, beside the reference's SQLite heap\n\n");
-    std::printf("%-17s %10s %10s | %10s | %5s\n", "", "resident", "SQLite", "ref SQLite", "x");
-    std::printf("%-17s %10lld %10lld | %10lld | %5s\n", "DefaultPrice",
+    std::printf("%-19s %10s %10s | %10s | %5s\n", "", "resident", "SQLite", "ref SQLite", "x");
+    std::printf("%-19s %10lld %10lld | %10lld | %5s\n", "DefaultPrice",
                 static_cast<long long>(price.oursKb), static_cast<long long>(price.oursSqliteKb),
                 static_cast<long long>(price.referenceSqliteKb),
                 RatioText(static_cast<double>(price.oursSqliteKb),

@@ -18,10 +18,10 @@ inline double Ratio(double ours, double reference) { return reference > 0 ? ours
 // per second of wall time and per second of the CPU time used (one core);
 // the same for the reference; ratios.
 inline void PrintLatencyHeader(const char* what) {
-    std::printf("%-17s %7s | %7s %7s %8s %8s | %7s %7s %8s %8s | %5s %5s %5s\n", what, "calls",
+    std::printf("%-19s %7s | %7s %7s %8s %8s | %7s %7s %8s %8s | %5s %5s %5s\n", what, "calls",
                 "median", "p99", "calls/s", "/cpu-s", "median", "p99", "calls/s", "/cpu-s", "x med",
                 "x p99", "x cpu");
-    std::printf("%-17s %7s | %7s %7s %8s %8s | %7s %7s %8s %8s | %5s %5s %5s\n", "", "", "us", "us",
+    std::printf("%-19s %7s | %7s %7s %8s %8s | %7s %7s %8s %8s | %5s %5s %5s\n", "", "", "us", "us",
                 "", "", "us", "us", "", "", "", "", "");
 }
 
@@ -35,7 +35,7 @@ inline std::string RatioText(double ours, double reference, double least) {
 }
 
 inline void PrintLatencyRow(const std::string& name, const Latency& ours, const Latency& ref) {
-    std::printf("%-17s %7zu | %7.1f %7.1f %8.0f %8.0f | %7.1f %7.1f %8.0f %8.0f | %5s %5s %5s\n",
+    std::printf("%-19s %7zu | %7.1f %7.1f %8.0f %8.0f | %7.1f %7.1f %8.0f %8.0f | %5s %5s %5s\n",
                 name.c_str(), ours.calls, ours.medianUs, ours.p99Us, ours.perSecond,
                 ours.perCpuSecond, ref.medianUs, ref.p99Us, ref.perSecond, ref.perCpuSecond,
                 RatioText(ours.medianUs, ref.medianUs, 0.5).c_str(),

@@ -316,7 +316,8 @@ private:
         for (int c = 1; c < columns; ++c) {
             (*seqs)[static_cast<size_t>(c - 1)] = sqlite3_column_int64(stmt, c);
         }
-        rc = StepStatement(stmt);
+        // Past its first row a statement is never tried again: the write is done.
+        rc = sqlite3_step(stmt);
         return rc == SQLITE_DONE ? kSuccess : FromSqlite(rc);
     }
 

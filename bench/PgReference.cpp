@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bench/CallLog.h"
+#include "bench/Reference.h"
 #include "platform/recman/Backend.h"
 #include "platform/recman/FileLayout.h"
 #include "platform/recman/PgSession.h"
@@ -95,59 +96,6 @@ struct Cursor {
     int64_t seq = 0;
     int64_t pos = 0;
 };
-
-bool SeekOf(uint16_t op, Seek* how) {
-    switch (op) {
-        case recman::kGetEqual:
-            *how = Seek::kEqual;
-            return true;
-        case recman::kGetGreater:
-            *how = Seek::kGreater;
-            return true;
-        case recman::kGetGreaterOrEqual:
-            *how = Seek::kGreaterOrEqual;
-            return true;
-        case recman::kGetLessThan:
-            *how = Seek::kLess;
-            return true;
-        case recman::kGetLessOrEqual:
-            *how = Seek::kLessOrEqual;
-            return true;
-        case recman::kGetFirst:
-            *how = Seek::kFirst;
-            return true;
-        case recman::kGetLast:
-            *how = Seek::kLast;
-            return true;
-        case recman::kGetNext:
-            *how = Seek::kAfter;
-            return true;
-        case recman::kGetPrevious:
-            *how = Seek::kBefore;
-            return true;
-        default:
-            return false;
-    }
-}
-
-bool StepOf(uint16_t op, Step* how) {
-    switch (op) {
-        case recman::kStepFirst:
-            *how = Step::kFirst;
-            return true;
-        case recman::kStepNext:
-            *how = Step::kNext;
-            return true;
-        case recman::kStepPrevious:
-            *how = Step::kPrevious;
-            return true;
-        case recman::kStepLast:
-            *how = Step::kLast;
-            return true;
-        default:
-            return false;
-    }
-}
 
 // Runs a statement without values on a connection of its own, for setting
 // up and clearing schemas.
@@ -405,13 +353,7 @@ PgReference::~PgReference() {
 bool PgReference::Open() {
     m_impl->files.clear();
     m_impl->files.resize(CallLog::FileCount());
-    std::vector<bool> used(CallLog::FileCount(), false);
-    for (const LoggedCall& call : CallLog::Calls()) {
-        if (call.operation != recman::kBeginTransaction &&
-            call.operation != recman::kEndTransaction &&
-            call.operation != recman::kAbortTransaction && call.operation != recman::kClose)
-            used[call.file] = true;
-    }
+    const std::vector<bool> used = FilesUsed();
     for (uint32_t n = 0; n < used.size(); ++n)
         if (used[n] && !m_impl->OpenFile(n)) return false;
     return true;

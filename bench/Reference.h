@@ -9,9 +9,13 @@
 #define TARVEL_BENCH_REFERENCE_H
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "platform/recman/Backend.h"
 
 namespace bench {
 
@@ -42,6 +46,16 @@ bool InPostgres(const std::string& folder);
 // instead (the empty copy of a table whose load is replayed).
 std::unique_ptr<Reference> MakeReference(bool postgres,
                                          std::map<std::string, std::string> redirect = {});
+
+// What both references read the log with.
+// The read of a logged get operation (equal, greater, ..., next, previous):
+// false for any other operation.
+bool SeekOf(uint16_t op, recman::Seek* how);
+// The physical-order step of a logged step operation: false for any other.
+bool StepOf(uint16_t op, recman::Step* how);
+// Per file of the log (CallLog::File), whether a logged record operation
+// uses it (transactions and closes name no file).
+std::vector<bool> FilesUsed();
 
 }  // namespace bench
 

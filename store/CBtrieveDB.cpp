@@ -78,12 +78,14 @@ int CBtrieveDB::Close() {
 
 int CBtrieveDB::AbortTransaction() {
     if (!m_bOpen) return status::kFileNotOpen;
-    return RecordManagerCall(kAbortTransaction, m_scratch, m_scratch, &m_scratchLength, m_scratch, 0);
+    return RecordManagerCall(kAbortTransaction, m_scratch, m_scratch, &m_scratchLength, m_scratch,
+                             0);
 }
 
 int CBtrieveDB::BeginTransaction() {
     if (!m_bOpen) return status::kFileNotOpen;
-    return RecordManagerCall(kBeginTransaction, m_scratch, m_scratch, &m_scratchLength, m_scratch, 0);
+    return RecordManagerCall(kBeginTransaction, m_scratch, m_scratch, &m_scratchLength, m_scratch,
+                             0);
 }
 
 int CBtrieveDB::EndTransaction() {
@@ -210,9 +212,9 @@ int CBtrieveDB::GetDirectory(void* key, int keyNumber) {
     return Guarded(kGetDirectory, m_scratch, &m_scratchLength, key, keyNumber);
 }
 
-#define TARVEL_KEYED_OP(Name, Code)                                                  \
-    int CBtrieveDB::Name(void* data, uint16_t* length, void* key, int keyNumber) {   \
-        return Guarded(Code, data, length, key, keyNumber);                          \
+#define TARVEL_KEYED_OP(Name, Code)                                                \
+    int CBtrieveDB::Name(void* data, uint16_t* length, void* key, int keyNumber) { \
+        return Guarded(Code, data, length, key, keyNumber);                        \
     }
 TARVEL_KEYED_OP(GetDirect, kGetDirect)
 TARVEL_KEYED_OP(GetEqual, kGetEqual)
@@ -290,6 +292,15 @@ void CBtrieveDB::AddMessageF(const char* format, ...) {
     text.FormatV(format, args);
     va_end(args);
     AddMessage(text);
+}
+
+int CBtrieveDB::DeleteKeyed(uint8_t* buffer, uint16_t bufferSize, void* key, int keyNumber,
+                            uint16_t expectedLength, uint16_t minLength) {
+    int rc = ReadKeyed(recman::kGetEqual, buffer, bufferSize, key, keyNumber, expectedLength,
+                       nullptr, minLength);
+    if (rc == status::kKeyNotFound) return 0;
+    if (rc != 0) return rc;
+    return Delete();
 }
 
 int CBtrieveDB::ReadKeyed(int operation, uint8_t* buffer, uint16_t bufferSize, void* key,

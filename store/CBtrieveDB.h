@@ -36,7 +36,7 @@ constexpr int kWrongLength = 22;
 constexpr int kKeyBufferLength = 256;
 
 class CBtrieveDB {
-public:
+  public:
     CBtrieveDB();
     virtual ~CBtrieveDB();
     CBtrieveDB(const CBtrieveDB&) = delete;
@@ -140,7 +140,7 @@ public:
     uint32_t GetLastOffset() const { return m_lastOffset; }
     bool UpdateRunDone() const { return m_offset > m_lastOffset; }
 
-protected:
+  protected:
     // --- Helpers for derived tables -------------------------------------
 
     // A keyed read (op one of the get operations) into buffer of bufferSize
@@ -149,6 +149,11 @@ protected:
     // minLength is accepted). *returned receives the length when not null.
     int ReadKeyed(int operation, uint8_t* buffer, uint16_t bufferSize, void* key, int keyNumber,
                   uint16_t expectedLength, uint16_t* returned = nullptr, uint16_t minLength = 0);
+    // Deletes the record whose key keyNumber equals key, read first into
+    // buffer as ReadKeyed reads it (expectedLength and minLength alike): 0,
+    // also when there is no such record; else the read's or the delete's status.
+    int DeleteKeyed(uint8_t* buffer, uint16_t bufferSize, void* key, int keyNumber,
+                    uint16_t expectedLength, uint16_t minLength = 0);
     // Insert or Update (the current record) of length bytes: 22 when the
     // returned length differs.
     int WriteImage(bool insert, uint8_t* buffer, uint16_t length, void* key, int keyNumber);
@@ -185,7 +190,7 @@ protected:
     uint16_t m_scratchLength;
     CStringList m_messages;
 
-private:
+  private:
     char m_lastReadChar = 0;  // the last byte ReadUpdateChars gave
 
     int Call(int operation, void* data, uint16_t* length, void* key, int keyNumber);

@@ -105,10 +105,7 @@ int CCategoryDB::InsertCategory(CCategory& category) { return WriteCategory(cate
 int CCategoryDB::DeleteCategory(const char* categoryCode) {
     keytext::Put(m_key, kCodeLength, categoryCode);
     uint8_t image[kRecordLength];
-    int rc = ReadKeyed(recman::kGetEqual, image, kRecordLength, m_key, 0, kRecordLength);
-    if (rc == status::kKeyNotFound) return 0;
-    if (rc != 0) return rc;
-    return Delete();
+    return DeleteKeyed(image, kRecordLength, m_key, 0, kRecordLength);
 }
 
 std::string CCategoryDB::FormatUpdateLine(CCategory& record, int version) {

@@ -130,10 +130,7 @@ int CChainDB::InsertChain(CChain& chain) { return WriteChain(chain, true); }
 int CChainDB::DeleteChain(const char* chainCode) {
     keytext::Put(m_key, kCodeLength, chainCode);
     uint8_t image[kRecordLength];
-    int rc = ReadKeyed(recman::kGetEqual, image, kRecordLength, m_key, 0, kRecordLength);
-    if (rc == status::kKeyNotFound) return 0;
-    if (rc != 0) return rc;
-    return Delete();
+    return DeleteKeyed(image, kRecordLength, m_key, 0, kRecordLength);
 }
 
 std::string CChainDB::FormatUpdateLine(CChain& record, int version) {

@@ -78,10 +78,7 @@ int CControlDB::InsertRecord(CControl& record) {
 int CControlDB::DeleteByKey(const char* key) {
     keys::Put(m_key, kKeyLength, key ? key : "", true, ' ');
     uint8_t image[kRecordLength];
-    int rc = ReadKeyed(recman::kGetEqual, image, kRecordLength, m_key, 0, kRecordLength);
-    if (rc == status::kKeyNotFound) return 0;
-    if (rc != 0) return rc;
-    return Delete();
+    return DeleteKeyed(image, kRecordLength, m_key, 0, kRecordLength);
 }
 
 std::string CControlDB::FormatUpdateLine(CControl& record, int) {

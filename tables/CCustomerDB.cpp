@@ -378,10 +378,7 @@ int CCustomerDB::InsertCustomer(CCustomer& customer) { return WriteCustomer(cust
 int CCustomerDB::DeleteCustomer(const char* customerNumber) {
     keytext::Put(m_key, kNumberLength, customerNumber);
     uint8_t image[kRecordLength];
-    int rc = ReadKeyed(recman::kGetEqual, image, kRecordLength, m_key, 0, kRecordLength);
-    if (rc == status::kKeyNotFound) return 0;
-    if (rc != 0) return rc;
-    return Delete();
+    return DeleteKeyed(image, kRecordLength, m_key, 0, kRecordLength);
 }
 
 bool CCustomerDB::OpenUpdateFile(const char* fileName, uint32_t startOffset, int version,

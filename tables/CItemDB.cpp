@@ -254,11 +254,7 @@ int CItemDB::InsertItem(CItem& item) {
 int CItemDB::DeleteItem(const char* itemNumber) {
     PutKey(itemNumber);
     uint8_t image[kMaxRecordLength];
-    int rc =
-        ReadKeyed(recman::kGetEqual, image, kMaxRecordLength, m_key, 0, 0, nullptr, kFixedLength);
-    if (rc == status::kKeyNotFound) return 0;
-    if (rc != 0) return rc;
-    return Delete();
+    return DeleteKeyed(image, kMaxRecordLength, m_key, 0, 0, kFixedLength);
 }
 
 std::string CItemDB::FormatUpdateLine(CItem& record, int version) {

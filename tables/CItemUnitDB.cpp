@@ -173,10 +173,7 @@ int CItemUnitDB::DeleteItemUnit(const char* key, int keyNumber) {
     if (keyNumber < 0 || keyNumber > 2) return recman::kInvalidKeyNumber;
     keys::Put(m_key, kKeyWidths[keyNumber], key ? key : "");
     uint8_t image[kRecordLength];
-    int rc = ReadKeyed(recman::kGetEqual, image, kRecordLength, m_key, keyNumber, kRecordLength);
-    if (rc == status::kKeyNotFound) return 0;
-    if (rc != 0) return rc;
-    return Delete();
+    return DeleteKeyed(image, kRecordLength, m_key, keyNumber, kRecordLength);
 }
 
 std::string CItemUnitDB::FormatUpdateLine(CItemUnit& record, int version) {

@@ -83,10 +83,7 @@ int CPriceCodeDB::InsertPriceCode(CPriceCode& code) { return WriteCode(code, tru
 int CPriceCodeDB::DeletePriceCode(const char* priceCode) {
     keytext::Put(m_key, kCodeLength, priceCode);
     uint8_t image[kRecordLength];
-    int rc = ReadKeyed(recman::kGetEqual, image, kRecordLength, m_key, 0, kRecordLength);
-    if (rc == status::kKeyNotFound) return 0;
-    if (rc != 0) return rc;
-    return Delete();
+    return DeleteKeyed(image, kRecordLength, m_key, 0, kRecordLength);
 }
 
 std::string CPriceCodeDB::FormatUpdateLine(CPriceCode& record, int version) {

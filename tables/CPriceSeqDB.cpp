@@ -128,10 +128,7 @@ int CPriceSeqDB::InsertPriceSeq(CPriceSeq& seq) { return WriteSequence(seq, true
 int CPriceSeqDB::DeletePriceSeq(const char* keyText) {
     keytext::Put(m_key, kKeyLength, keyText);
     uint8_t image[kRecordLength];
-    int rc = ReadKeyed(recman::kGetEqual, image, kRecordLength, m_key, kKeyPath, kRecordLength);
-    if (rc == status::kKeyNotFound) return 0;
-    if (rc != 0) return rc;
-    return Delete();
+    return DeleteKeyed(image, kRecordLength, m_key, kKeyPath, kRecordLength);
 }
 
 std::string CPriceSeqDB::FormatUpdateLine(CPriceSeq& record, int version) {

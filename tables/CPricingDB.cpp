@@ -88,10 +88,7 @@ int CPricingDB::InsertPricing(CPricing& pricing) { return WritePricing(pricing, 
 int CPricingDB::DeletePricing(const char* matrixCode) {
     keytext::Put(m_key, kCodeLength, matrixCode);
     uint8_t image[kRecordLength];
-    int rc = ReadKeyed(recman::kGetEqual, image, kRecordLength, m_key, 0, kRecordLength);
-    if (rc == status::kKeyNotFound) return 0;
-    if (rc != 0) return rc;
-    return Delete();
+    return DeleteKeyed(image, kRecordLength, m_key, 0, kRecordLength);
 }
 
 std::string CPricingDB::FormatUpdateLine(CPricing& record, int version) {

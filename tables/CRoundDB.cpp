@@ -75,10 +75,7 @@ int CRoundDB::InsertRule(CRound& rule) {
 int CRoundDB::DeleteRule(char code) {
     PutKey(code);
     uint8_t image[kRecordLength];
-    int rc = ReadKeyed(recman::kGetEqual, image, kRecordLength, m_key, 0, kRecordLength);
-    if (rc == status::kKeyNotFound) return 0;
-    if (rc != 0) return rc;
-    return Delete();
+    return DeleteKeyed(image, kRecordLength, m_key, 0, kRecordLength);
 }
 
 std::string CRoundDB::FormatUpdateLine(CRound& record, int version) {

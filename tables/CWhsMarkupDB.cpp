@@ -137,11 +137,7 @@ int CWhsMarkupDB::InsertMarkup(CWhsMarkup& markup) { return WriteMarkup(markup, 
 int CWhsMarkupDB::DeleteMarkup(const char* keyText) {
     keytext::Put(m_key, kMaintenanceKeyLength, keyText);
     uint8_t image[kRecordLength];
-    int rc = ReadKeyed(recman::kGetEqual, image, kRecordLength, m_key, kMaintenanceKey,
-                       kRecordLength);
-    if (rc == status::kKeyNotFound) return 0;
-    if (rc != 0) return rc;
-    return Delete();
+    return DeleteKeyed(image, kRecordLength, m_key, kMaintenanceKey, kRecordLength);
 }
 
 std::string CWhsMarkupDB::FormatUpdateLine(CWhsMarkup& record, int version) {

@@ -74,10 +74,7 @@ int CWhscodeDB::InsertWhscode(CWhscode& line) { return WriteWhscode(line, true);
 int CWhscodeDB::DeleteWhscode(const char* productLine) {
     keytext::Put(m_key, kCodeLength, productLine);
     uint8_t image[kRecordLength];
-    int rc = ReadKeyed(recman::kGetEqual, image, kRecordLength, m_key, 0, kRecordLength);
-    if (rc == status::kKeyNotFound) return 0;
-    if (rc != 0) return rc;
-    return Delete();
+    return DeleteKeyed(image, kRecordLength, m_key, 0, kRecordLength);
 }
 
 std::string CWhscodeDB::FormatUpdateLine(CWhscode& record, int version) {

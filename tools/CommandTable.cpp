@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "tools/Commands.h"
+#include "tools/desk/DeskOptions.h"
 
 namespace tool {
 
@@ -35,6 +36,9 @@ const std::vector<Command>& Commands() {
         {"orders", "ORDERFILE [--json]",
          "price every line of an order list and check it against its documented price",
          {{"json", false}}, 1, 1, RunOrders},
+        {"pricebook", DESK_SELECTION_USAGE " [--last-sales ORDERFILE] [--workers N] [--explain] " DESK_OUTPUT_USAGE,
+         "price every item unit for customers or a chain: CSV, JSON or an HTML report",
+         {DESK_SELECTION_OPTIONS}, 0, 0, RunPricebook},
         {"change-price", "--customer C --item I --unit U [--price P] [--method CODE] [--cost-s S] [--cost-o O] [--cost-i I] [--last-price P] [--last-cost C] [--last-margin-pct M] [--last-margin] [--line-text T] [--json]", "open the price selection dialog (ChangePrice) for one order line", {{"customer", true}, {"item", true}, {"unit", true}, {"price", true}, {"method", true}, {"cost-s", true}, {"cost-o", true}, {"cost-i", true}, {"last-price", true}, {"last-cost", true}, {"last-margin-pct", true}, {"last-margin", false}, {"line-text", true}, {"json", false}}, 0, 0, RunChangePrice},
         {"calc", "[VALUE] [--json]", "open the calculator (DisplayCalculator) with VALUE", {{"json", false}}, 0, 1, RunCalc},
         {"copy-store", "FROM_DIR TO_DIR [--replace]", "copy every table of one data folder's store into another's", {{"replace", false}}, 2, 2, RunCopyStore, false},

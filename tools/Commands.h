@@ -30,6 +30,10 @@ int RunCalc(const Invocation& call);
 // StoreCommands.cpp: moving tables between stores (files and PostgreSQL).
 int RunCopyStore(const Invocation& call);
 
+// PricebookCommand.cpp, ImpactCommand.cpp, AuditCommand.cpp: the pricing
+// desk's reports.
+int RunPricebook(const Invocation& call);
+
 }  // namespace tool
 
 #endif

@@ -19,6 +19,7 @@
 #include "store/CBtrieveDB.h"
 #include "store/TableRegistry.h"
 #include "tools/Commands.h"
+#include "tools/ProgressBar.h"
 #include "tools/Json.h"
 
 namespace tool {
@@ -80,39 +81,6 @@ std::string OneLine(const std::string& text) {
     }
     return line;
 }
-
-// The progress bar of a load, drawn on standard error when it is a terminal.
-class ProgressBar {
-  public:
-    ProgressBar(const std::string& label, uint32_t start, uint32_t last)
-        : m_label(label), m_start(start), m_last(last), m_shown(isatty(STDERR_FILENO) != 0) {}
-    ~ProgressBar() {
-        if (m_drawn) std::fputc('\n', stderr);
-    }
-
-    void Show(uint32_t offset) {
-        if (!m_shown) return;
-        uint64_t span = uint64_t{m_last} + 1 - m_start;
-        uint64_t done = offset > m_last ? span : offset - m_start;
-        int percent = static_cast<int>(done * 100 / span);
-        if (m_drawn && percent == m_percent) return;
-        m_percent = percent;
-        m_drawn = true;
-        constexpr int kWidth = 40;
-        int filled = percent * kWidth / 100;
-        std::fprintf(stderr, "\r%s [%s%s] %3d%%", m_label.c_str(), std::string(filled, '#').c_str(),
-                     std::string(kWidth - filled, '.').c_str(), percent);
-        std::fflush(stderr);
-    }
-
-  private:
-    std::string m_label;
-    uint32_t m_start;
-    uint32_t m_last;
-    bool m_shown;
-    bool m_drawn = false;
-    int m_percent = -1;
-};
 
 bool SameFile(const char* a, const char* b) {
     struct stat first {};

@@ -33,6 +33,8 @@ int RunCopyStore(const Invocation& call);
 // PricebookCommand.cpp, ImpactCommand.cpp, AuditCommand.cpp: the pricing
 // desk's reports.
 int RunPricebook(const Invocation& call);
+int RunImpact(const Invocation& call);
+int RunAudit(const Invocation& call);
 
 }  // namespace tool
 

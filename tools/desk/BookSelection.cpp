@@ -21,14 +21,15 @@ std::string ReadFailure(const char* table, int rc) {
 }
 
 std::string PlanCustomers(const BookSelection& selection, std::vector<std::string>* out,
-                          std::map<std::string, std::string>* priceCodeOf) {
+                          std::map<std::string, CustomerFacts>* facts) {
     std::set<std::string> known;
     std::map<std::string, std::string> chainOf;
     int rc = ForEachRecord("CUST.DB", [&](const RecordFields& r) {
         std::string number = KeyText(r.Text("m_customerNumber"));
         known.insert(number);
         chainOf[number] = KeyText(r.Text("m_chainCode"));
-        (*priceCodeOf)[number] = KeyText(r.Text("m_priceCode"));
+        (*facts)[number] = {KeyText(r.Text("m_chainCode")), KeyText(r.Text("m_customerGroup")),
+                            KeyText(r.Text("m_priceCode"))};
     });
     if (rc != 0) return ReadFailure("CUST.DB", rc);
     if (!selection.chain.empty()) {
@@ -74,6 +75,7 @@ std::string PlanUnits(const BookSelection& selection, std::vector<UnitFacts>* ou
         if (!productLine.empty() && unit.productLine != productLine) return;
         if (!category.empty() && unit.category != category) return;
         unit.unit = KeyText(r.Text("m_unit"));
+        unit.matrixCode = KeyText(r.Text("m_matrixCode"));
         unit.description = r.Text("m_unitDescription");
         if (unit.description.empty() && item != items.end()) unit.description = item->second.description;
         unit.costS = r.Number("m_salesCost");
@@ -98,10 +100,9 @@ std::string PlanUnits(const BookSelection& selection, std::vector<UnitFacts>* ou
 
 std::string PlanBook(const BookSelection& selection, BookPlan* plan) {
     BookPlan made;
-    std::map<std::string, std::string> priceCodes;
-    std::string error = PlanCustomers(selection, &made.customers, &priceCodes);
-    for (const std::string& customer : made.customers)
-        made.priceCodeOf[customer] = priceCodes[customer];
+    std::map<std::string, CustomerFacts> facts;
+    std::string error = PlanCustomers(selection, &made.customers, &facts);
+    for (const std::string& customer : made.customers) made.customerFacts[customer] = facts[customer];
     if (error.empty()) error = PlanUnits(selection, &made.units);
     *plan = error.empty() ? std::move(made) : BookPlan{};
     return error;

@@ -23,6 +23,13 @@ struct BookSelection {
     std::string category;                // the item's category code; empty: any
 };
 
+// What the reports need of a customer besides its number.
+struct CustomerFacts {
+    std::string chain;
+    std::string group;
+    std::string priceCode;
+};
+
 // What the report needs of one item unit besides its price: the item's
 // grouping and the unit's costs and line limits.
 struct UnitFacts {
@@ -31,6 +38,7 @@ struct UnitFacts {
     std::string description;
     std::string productLine;
     std::string category;
+    std::string matrixCode;
     double costS = 0;  // the sales cost
     double costO = 0;
     double costI = 0;
@@ -45,7 +53,7 @@ struct UnitFacts {
 struct BookPlan {
     std::vector<std::string> customers;
     std::vector<UnitFacts> units;
-    std::map<std::string, std::string> priceCodeOf;  // each customer's price code
+    std::map<std::string, CustomerFacts> customerFacts;  // by customer number
 
     size_t LineCount() const { return customers.size() * units.size(); }
     const std::string& CustomerOf(size_t line) const { return customers[line / units.size()]; }

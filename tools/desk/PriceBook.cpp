@@ -105,9 +105,9 @@ std::string MethodName(const BookLine& line, const BookPlan& plan) {
     if (code == "LM") return "Last Margin";
     if (code == "CSTM") return "Custom Program";
     if (code.size() == 2 && code[0] == 'M' && code[1] >= '0' && code[1] <= '9') return "Market Cost";
-    auto priceCode = plan.priceCodeOf.find(line.customer);
+    auto facts = plan.customerFacts.find(line.customer);
     std::string customerCode =
-        priceCode == plan.priceCodeOf.end() ? "" : tool::TrimCode(priceCode->second.substr(0, 4));
+        facts == plan.customerFacts.end() ? "" : tool::TrimCode(facts->second.priceCode.substr(0, 4));
     std::string lastCode = tool::TrimCode(KeyText(line.lastSale.priceCode).substr(0, 4));
     if (code == customerCode || code == lastCode || code.empty()) return "Matrix";
     return "Product Line Markup";

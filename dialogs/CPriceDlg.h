@@ -41,7 +41,7 @@ class CPriceDlg : public CDialog {
   public:
     // Texts are read up to a zero byte (null reads as empty). Works out every
     // method's candidate at once (PriceCandidates.h).
-    // env is read while the dialog lives (the caller keeps it).
+    // env is read while the dialog lives (the caller keeps what it refers to).
     CPriceDlg(const pricing::Environment& env, const char* itemNumber, const char* unit,
               const char* lineText, const char* methodCode, unsigned char dialogByteB, float price, float lastMarginPct,
               unsigned char lastMarginRequest, float costS, float lastPrice, float lastCost,
@@ -75,7 +75,7 @@ class CPriceDlg : public CDialog {
     void DoDataExchange(CDataExchange& dx) override;
 
   private:
-    const pricing::Environment& m_env;
+    pricing::Environment m_env;
 
     void CreateMethodButtons();
     // The price code box: every code as "%-4.4s - %.25s", the customer's selected.

@@ -49,6 +49,8 @@ std::string PlanCustomers(const BookSelection& selection, std::vector<std::strin
     return "";
 }
 
+}  // namespace
+
 std::string PlanUnits(const BookSelection& selection, std::vector<UnitFacts>* out) {
     std::map<std::string, ItemFacts> items;
     int rc = ForEachRecord("ITEM.DB", [&](const RecordFields& r) {
@@ -95,8 +97,6 @@ std::string PlanUnits(const BookSelection& selection, std::vector<UnitFacts>* ou
     });
     return "";
 }
-
-}  // namespace
 
 std::string PlanBook(const BookSelection& selection, BookPlan* plan) {
     BookPlan made;

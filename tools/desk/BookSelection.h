@@ -68,6 +68,10 @@ struct BookPlan {
 // customer-number order; a customer named twice is priced once.
 std::string PlanBook(const BookSelection& selection, BookPlan* plan);
 
+// The item unit half of PlanBook: the units selection narrows to (its
+// customers are not looked at), by item number and unit.
+std::string PlanUnits(const BookSelection& selection, std::vector<UnitFacts>* units);
+
 }  // namespace desk
 
 #endif

@@ -1,0 +1,86 @@
+// Item units whose own prices ValidatePrice would question: each price
+// level the unit carries (its market prices, level 1 its list price),
+// checked against the unit's costs and minimums and the installation's
+// limits, as a price kept on an order line is checked.
+#include <cstdio>
+#include <map>
+
+#include "pricing/ValidatePrice.h"
+#include "tarvel/tarvel.h"
+#include "tools/desk/Audit.h"
+#include "tools/desk/TableRecords.h"
+
+namespace desk {
+
+namespace {
+
+constexpr int kPriceLevels = 10;
+
+}  // namespace
+
+void AuditDefaultPrices(std::vector<Finding>* findings) {
+    const char base = MarginBaseCost();
+    ForEachRecord("ITEMUNIT.DB", [&](const RecordFields& r) {
+        const float costS = static_cast<float>(r.Number("m_salesCost"));
+        const float costO = static_cast<float>(r.Number("m_costO"));
+        const float costI = static_cast<float>(r.Number("m_costI"));
+        const float minMargin = static_cast<float>(r.Number("m_minMargin"));
+        const float minPrice = static_cast<float>(r.Number("m_minPrice"));
+        for (int level = 0; level < kPriceLevels; ++level) {
+            const float price = static_cast<float>(r.Number("m_levelPrice[" + std::to_string(level) + "]"));
+            if (price <= 0) continue;
+            float checked = price;
+            if (ValidatePrice(nullptr, &checked, costS, costO, costI, pricing::kMethodLastMargin,
+                              base == 'O' ? 0 : 1, minMargin, minPrice) != 0)
+                continue;
+            char why[200];
+            std::snprintf(why, sizeof why,
+                          "price level %d of %.2f is below a minimum (S cost %.2f, O cost %.2f, minimum "
+                          "margin %.2f %%, minimum price %.2f)",
+                          level + 1, price, costS, costO, minMargin, minPrice);
+            findings->push_back({kQuestionedPrice, "ITEMUNIT.DB",
+                                 "item " + r.Text("m_itemNumber") + " " + r.Text("m_unit"), why});
+        }
+    });
+}
+
+std::vector<Finding> AuditDataFolder(std::time_t now) {
+    std::vector<Finding> findings;
+    AuditRuleReach(&findings);
+    AuditDates(now, &findings);
+    AuditCodes(&findings);
+    AuditDefaultPrices(&findings);
+    return findings;
+}
+
+Report MakeAuditReport(const std::vector<Finding>& findings,
+                       std::vector<std::pair<std::string, std::string>> facts) {
+    Report report;
+    report.kind = "audit";
+    report.title = "Rule audit";
+    report.facts = std::move(facts);
+    report.facts.emplace_back("findings", std::to_string(findings.size()));
+    Table table{"findings", "Findings", {{"kind", "Finding"}, {"table", "Table"}, {"record", "Record"}, {"why", "Why"}}};
+    std::map<std::string, double> byKind;
+    for (const Finding& f : findings) {
+        table.rows.push_back({f.kind, f.table, f.record, f.why});
+        byKind[f.kind] += 1;
+    }
+    Chart chart{"Findings by kind", "bar", {}, {{"findings", {}}}, "findings"};
+    for (const auto& [kind, count] : byKind) {
+        chart.labels.push_back(kind);
+        chart.series[0].values.push_back(count);
+    }
+    Chart tables{"Findings by table", "doughnut", {}, {{"findings", {}}}, "findings"};
+    std::map<std::string, double> byTable;
+    for (const Finding& f : findings) byTable[f.table] += 1;
+    for (const auto& [name, count] : byTable) {
+        tables.labels.push_back(name);
+        tables.series[0].values.push_back(count);
+    }
+    report.charts = {std::move(chart), std::move(tables)};
+    report.tables.push_back(std::move(table));
+    return report;
+}
+
+}  // namespace desk

@@ -50,7 +50,9 @@ std::string Blocker(const pricing::CustomerPricingContext& context, SequenceMeth
     return std::string("the sequence has no ") + pricing::MethodName(method) + " step";
 }
 
-std::vector<Customer> ReadCustomers() {
+// The customers with the methods each never reaches; a customer whose
+// working sequence has no step at all is a finding of its own.
+std::vector<Customer> ReadCustomers(std::vector<Finding>* findings) {
     std::vector<Customer> customers;
     ForEachRecord("CUST.DB", [&](const RecordFields& r) {
         customers.push_back({KeyText(r.Text("m_customerNumber")), KeyText(r.Text("m_chainCode")),
@@ -59,6 +61,10 @@ std::vector<Customer> ReadCustomers() {
     frame::CallEnvironment call;
     for (Customer& c : customers) {
         if (!pricing::LoadCustomerPricingContext(call.Env(), c.number.c_str())) continue;
+        if (pricing::WorkingSteps(call.Env().customer).empty())
+            findings->push_back({kNoSequence, "CUST.DB", "customer " + c.number,
+                                 "neither its own pricing sequence, its chain's nor the installation's has a "
+                                 "step: DefaultPrice finds no price for it"});
         for (SequenceMethod m : {SequenceMethod::kPriceContract, SequenceMethod::kPurchaseContract,
                                  SequenceMethod::kSpecialPrice}) {
             std::string why = Blocker(call.Env().customer, m);
@@ -151,7 +157,7 @@ bool SpecialReach(const std::string& number, const std::map<std::string, bool>& 
 }  // namespace
 
 void AuditRuleReach(std::vector<Finding>* findings) {
-    const std::vector<Customer> customers = ReadCustomers();
+    const std::vector<Customer> customers = ReadCustomers(findings);
 
     ForEachRecord("PCONT.DB", [&](const RecordFields& r) {
         Reach reach{KeyText(r.Text("m_customerNumber")), KeyText(r.Text("m_chainCode")),

@@ -69,6 +69,7 @@ std::string PlanUnits(const BookSelection& selection, std::vector<UnitFacts>* ou
         UnitFacts unit;
         unit.item = KeyText(r.Text("m_itemNumber"));
         if (!wanted.empty() && !wanted.count(unit.item)) return;
+        found.insert(unit.item);
         auto item = items.find(unit.item);
         if (item != items.end()) {
             unit.productLine = item->second.productLine;
@@ -85,7 +86,6 @@ std::string PlanUnits(const BookSelection& selection, std::vector<UnitFacts>* ou
         unit.costI = r.Number("m_costI");
         unit.minMargin = static_cast<float>(r.Number("m_minMargin"));
         unit.minPrice = static_cast<float>(r.Number("m_minPrice"));
-        found.insert(unit.item);
         out->push_back(std::move(unit));
     });
     if (rc != 0) return ReadFailure("ITEMUNIT.DB", rc);

@@ -10,6 +10,7 @@ packages=(
     libbenchmark-dev                        # the benchmarks
     binutils                                # nm for the export check
     libgtk-3-dev xvfb xauth libxtst-dev     # the GTK user interface and its test under Xvfb
+    nlohmann-json3-dev libjs-chart.js       # the desk reports: JSON, and the charts of the HTML pages
 )
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)

@@ -54,14 +54,15 @@ inline void LoadDataFolder(const std::string& dir, const std::string& source = k
 }
 
 // A desk command run in-process (as `tarvel COMMAND ARGS OPTIONS`) with
-// its report written as JSON to a file of the test folder.
+// its report written to a file of the test folder (as JSON: parsed).
 struct CommandRun {
     int status = -1;
     nlohmann::json report;
+    std::string path;  // the report's file
 };
 
 inline CommandRun RunDesk(const TestFolder& folder, const char* name, std::vector<std::string> args,
-                          std::map<std::string, std::string> options) {
+                          std::map<std::string, std::string> options, const std::string& format = "json") {
     CommandRun run;
     const tool::Command* command = nullptr;
     for (const tool::Command& c : tool::AllCommands())
@@ -70,14 +71,15 @@ inline CommandRun RunDesk(const TestFolder& folder, const char* name, std::vecto
         ADD_FAILURE() << "no command " << name;
         return run;
     }
-    const std::string out = folder.File(std::string(name) + "-report.json");
+    const std::string out = folder.File(std::string(name) + "-report." + format);
     std::remove(out.c_str());
     options["out"] = out;
-    options["format"] = "json";
+    options["format"] = format;
     tool::Invocation call{command, std::move(args), std::move(options), folder.path()};
     run.status = command->run(call);
+    run.path = out;
     std::string text = TestFolder::Read(out);
-    if (!text.empty()) run.report = nlohmann::json::parse(text);
+    if (!text.empty() && format == "json") run.report = nlohmann::json::parse(text);
     return run;
 }
 

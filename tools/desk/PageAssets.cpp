@@ -18,6 +18,7 @@ section.table h2 { font-size: 18px; margin: 24px 0 8px; }
 .controls { display: flex; gap: 12px; align-items: center; margin-bottom: 8px; color: var(--muted); }
 .controls input { font: inherit; padding: 4px 8px; border: 1px solid var(--line); border-radius: 6px; min-width: 260px; }
 table { border-collapse: collapse; width: 100%; font-variant-numeric: tabular-nums; }
+.scroll { overflow-x: auto; }
 th, td { padding: 4px 8px; border-bottom: 1px solid var(--line); text-align: left; vertical-align: top; }
 th { position: sticky; top: 0; background: var(--band); white-space: nowrap; }
 th button { all: unset; cursor: pointer; font-weight: 600; }
@@ -37,6 +38,7 @@ button.explain, button.more { font: inherit; font-size: 12px; padding: 1px 8px; 
   figure { break-inside: avoid; border-color: #999; }
   figure .plot { height: 200px; }
   th { position: static; }
+  .scroll { overflow: visible; }
   thead { display: table-header-group; }
   tr { break-inside: avoid; }
   th, td { padding: 2px 4px; border-bottom-color: #999; }
@@ -158,7 +160,9 @@ const char* const kPageScript = R"JS(
     table.appendChild(head);
     var body = element('tbody');
     table.appendChild(body);
-    section.appendChild(table);
+    var scroll = element('div', { 'class': 'scroll' });
+    scroll.appendChild(table);
+    section.appendChild(scroll);
     var more = element('button', { 'type': 'button', 'class': 'more' });
     more.addEventListener('click', function () { limit = Infinity; render(); });
     section.appendChild(more);

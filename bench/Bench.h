@@ -41,6 +41,12 @@ int RunLoad(const Options& options);
 // export after export): equal digests, equal answers. Returns 0 or 1.
 int RunPricing(const Options& options);
 
+// One customer's price book (the customer of the first order line, every
+// item unit) with one worker and with two, beside DefaultPrice over the
+// order lines (at most options.lines), all on the loaded folder `work`.
+// Prints lines a second and their ratios; returns 0 or 1.
+int RunBook(const Options& options);
+
 }  // namespace bench
 
 #endif

@@ -18,6 +18,9 @@
 //                                            --only: that export alone;
 //                                            --digest-only: each line priced
 //                                            once, untimed: the digest alone
+//   tarvel-bench book  DATA WORK [--lines N]  one customer's price book with 1
+//                                            and 2 workers beside DefaultPrice
+//                                            over N order lines (default all)
 //
 // DATA is a folder that gen-data wrote; WORK the data folder (fresh for
 // load). price ends with "results digest: HEX": the same on every store
@@ -43,7 +46,8 @@ int Usage() {
     std::fprintf(stderr,
                  "usage: tarvel-bench load DATA WORK [--postgresql CONNINFO [--schema NAME]]\n"
                  "       tarvel-bench price DATA WORK [--lines N] [--calls] [--only EXPORT]"
-                 " [--digest-only]\n");
+                 " [--digest-only]\n"
+                 "       tarvel-bench book DATA WORK [--lines N]\n");
     return 2;
 }
 
@@ -79,5 +83,6 @@ int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     if (command == "load") return bench::RunLoad(options);
     if (command == "price") return bench::RunPricing(options);
+    if (command == "book") return bench::RunBook(options);
     return Usage();
 }

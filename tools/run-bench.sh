@@ -78,6 +78,8 @@ echo; echo "=== Tables in SQLite files"
 "$bench" load "$work/data" "$work/tables"
 # Pricing in a process of its own, so that its memory figure is its own.
 "$bench" price "$work/data" "$work/tables" | tee "$work/price-sqlite.txt"
+# The price book's speed beside DefaultPrice's, measured in one process.
+"$bench" book "$work/data" "$work/tables" --lines 20000 | tee "$work/book-sqlite.txt"
 [ -n "$pg" ] || exit 0
 
 digest() { sed -n 's/^results digest: //p' "$1"; }

@@ -1,0 +1,117 @@
+// The price book's speed beside the benchmark's DefaultPrice, in one run on
+// one loaded data folder: DefaultPrice over the order lines, one call at a
+// time, then one customer's price book over every item unit with one worker
+// and with two. Rates are lines per second of wall time; the ratios are
+// what to read (the machine's speed cancels out).
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bench/Bench.h"
+#include "frame/UserLevel.h"
+#include "tarvel/tarvel.h"
+#include "tools/OrderList.h"
+#include "tools/SampleFiles.h"
+#include "tools/desk/BookSelection.h"
+#include "tools/desk/PriceBook.h"
+
+namespace bench {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+
+template <size_t N>
+void Put(char (&field)[N], const std::string& text) {
+    std::snprintf(field, N, "%-*.*s", static_cast<int>(N - 1), static_cast<int>(N - 1), text.c_str());
+}
+
+// The order lines, at most limit.
+bool ReadOrderLines(const std::string& path, size_t limit, std::vector<tool::OrderLine>* orders) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string error;
+    if (!in || !tool::ParseOrderList(text.str(), *orders, error) || orders->empty()) {
+        std::fprintf(stderr, "tarvel-bench: cannot read the order lines of %s %s\n", path.c_str(), error.c_str());
+        return false;
+    }
+    if (orders->size() > limit) orders->resize(limit);
+    return true;
+}
+
+// DefaultPrice over the order lines as the pricing benchmark calls it; lines a second.
+double DefaultPriceRate(const std::vector<tool::OrderLine>& orders) {
+    const Clock::time_point start = Clock::now();
+    for (const tool::OrderLine& o : orders) {
+        DefaultPriceData d;
+        std::memset(static_cast<void*>(&d), 0, sizeof d);
+        Put(d.customerNumber, o.customer);
+        Put(d.itemNumber, o.item);
+        Put(d.unit, o.unit);
+        Put(d.lastPriceCode, o.lastPriceCode);
+        d.lastPrice = static_cast<float>(o.lastPrice);
+        d.lastCost = static_cast<float>(o.lastCost);
+        d.lastMarginRequest = o.lastMargin ? 1 : 0;
+        d.sequencePrice = -1;
+        d.finalPrice = -1;
+        DefaultPrice(&d);
+    }
+    return static_cast<double>(orders.size()) / Seconds(start);
+}
+
+// The price book of plan with workers; lines a second.
+double BookRate(const desk::BookPlan& plan, int workers) {
+    desk::BookOptions options;
+    options.workers = workers;
+    size_t priced = 0;
+    const Clock::time_point start = Clock::now();
+    desk::PriceBook(plan, options, [&](const desk::BookLine& line) { priced += line.priced.status == 0; });
+    const double seconds = Seconds(start);
+    if (priced != plan.LineCount()) std::printf("  (%zu of %zu lines found no item unit)\n", plan.LineCount() - priced, plan.LineCount());
+    return static_cast<double>(plan.LineCount()) / seconds;
+}
+
+}  // namespace
+
+int RunBook(const Options& options) {
+    std::vector<tool::OrderLine> orders;
+    if (!ReadOrderLines(options.data + "/" + tool::kSampleOrders, options.lines, &orders)) return 1;
+    setenv("QUILLON_PROFILE_LOCATION", options.work.c_str(), 1);
+    setenv("QUILLON_DATABASE_LOCATION", options.work.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (options.work + "/.config").c_str(), 1);
+    setenv("TARVEL_UI", "none", 1);
+    WriteUserLevel("SALESREP");
+    ReloadSystemParameters();
+
+    // The customer of the first order line: one who buys.
+    desk::BookSelection selection;
+    selection.customers = {orders.front().customer};
+    desk::BookPlan plan;
+    std::string error = desk::PlanBook(selection, &plan);
+    if (!error.empty()) {
+        std::fprintf(stderr, "tarvel-bench: %s\n", error.c_str());
+        return 1;
+    }
+
+    std::printf("\nPrice book of customer %s: %zu item units, beside DefaultPrice over %zu order lines\n\n",
+                plan.customers.front().c_str(), plan.units.size(), orders.size());
+    DefaultPriceRate(orders);  // warm: the files opened once, the pages read
+    const double reference = DefaultPriceRate(orders);
+    const double one = BookRate(plan, 1);
+    const double two = BookRate(plan, 2);
+    std::printf("| pass | lines/s | x |\n|---|---:|---:|\n");
+    std::printf("| DefaultPrice, order lines, one at a time | %.0f | 1.00 |\n", reference);
+    std::printf("| price book, 1 worker | %.0f | %.2f of DefaultPrice |\n", one, one / reference);
+    std::printf("| price book, 2 workers | %.0f | %.2f of 1 worker |\n", two, two / one);
+    return 0;
+}
+
+}  // namespace bench

@@ -114,7 +114,7 @@ Report MakeImpactReport(const BookPlan& plan, const std::vector<LineOutcome>& be
                  {"codeAfter", "Code after"},
                  {"methodBefore", "Method before"},
                  {"methodAfter", "Method after"},
-                 {"records", "Records that changed"}}};
+                 {"records", "Records that changed", false, true}}};
     std::map<std::string, Sum> byCustomer, byProductLine;
     std::map<std::string, double> moves;
     std::map<const RecordChange*, double> linesOf;
@@ -154,7 +154,7 @@ Report MakeImpactReport(const BookPlan& plan, const std::vector<LineOutcome>& be
     }
 
     Table records{"records", "Records that changed",
-                  {{"table", "Table"}, {"kind", "Change"}, {"record", "Record"}, {"details", "What changed"},
+                  {{"table", "Table"}, {"kind", "Change"}, {"record", "Record"}, {"details", "What changed", false, true},
                    {"lines", "Changed lines it reaches", true}}};
     for (const RecordChange& change : changes)
         records.rows.push_back({change.table, change.kind, change.name, change.details,

@@ -25,6 +25,7 @@ th button { all: unset; cursor: pointer; font-weight: 600; }
 th[aria-sort="ascending"] button::after { content: " \25B2"; }
 th[aria-sort="descending"] button::after { content: " \25BC"; }
 td.num, th.num { text-align: right; }
+td.wide { min-width: 24em; }
 tr.flag td { background: #fdecea; }
 tr.details td { background: var(--band); }
 tr.details pre { margin: 0; font: 12px/1.35 ui-monospace, "DejaVu Sans Mono", monospace; white-space: pre-wrap; }
@@ -42,6 +43,7 @@ button.explain, button.more { font: inherit; font-size: 12px; padding: 1px 8px; 
   thead { display: table-header-group; }
   tr { break-inside: avoid; }
   th, td { padding: 2px 4px; border-bottom-color: #999; }
+  td.wide { min-width: 0; }
   tr.flag td { background: none; font-weight: 600; }
   a { color: inherit; text-decoration: none; }
 }
@@ -182,7 +184,7 @@ const char* const kPageScript = R"JS(
       chosen.slice(0, limit).forEach(function (r) {
         var tr = element('tr', t.flag !== undefined && r.cells[t.flag].t === 'yes' ? { 'class': 'flag' } : {});
         r.cells.forEach(function (c, k) {
-          tr.appendChild(element('td', t.columns[k].numeric ? { 'class': 'num' } : {}, c.t));
+          tr.appendChild(element('td', { 'class': t.columns[k].numeric ? 'num' : t.columns[k].wide ? 'wide' : '' }, c.t));
         });
         if (t.details) {
           var td = element('td');

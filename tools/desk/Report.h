@@ -30,6 +30,7 @@ struct Column {
     std::string key;    // the JSON member and CSV header name: "price"
     std::string title;  // the HTML header: "Price"
     bool numeric = false;
+    bool wide = false;  // long text: the HTML page keeps the column wide
 };
 
 struct Table {

@@ -57,7 +57,9 @@ nlohmann::ordered_json PageData(const Report& report) {
         t["title"] = table.title;
         nlohmann::ordered_json columns = nlohmann::ordered_json::array();
         for (size_t c = 0; c < table.columns.size(); ++c) {
-            columns.push_back({{"title", table.columns[c].title}, {"numeric", table.columns[c].numeric}});
+            columns.push_back({{"title", table.columns[c].title},
+                               {"numeric", table.columns[c].numeric},
+                               {"wide", table.columns[c].wide}});
             if (table.columns[c].key == "questioned") t["flag"] = c;
         }
         t["columns"] = columns;

@@ -6,7 +6,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -15,6 +14,7 @@
 #include "bench/Bench.h"
 #include "frame/UserLevel.h"
 #include "tarvel/tarvel.h"
+#include "tools/LinePricing.h"
 #include "tools/OrderList.h"
 #include "tools/SampleFiles.h"
 #include "tools/desk/BookSelection.h"
@@ -27,11 +27,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
-
-template <size_t N>
-void Put(char (&field)[N], const std::string& text) {
-    std::snprintf(field, N, "%-*.*s", static_cast<int>(N - 1), static_cast<int>(N - 1), text.c_str());
-}
 
 // The order lines, at most limit.
 bool ReadOrderLines(const std::string& path, size_t limit, std::vector<tool::OrderLine>* orders) {
@@ -47,22 +42,14 @@ bool ReadOrderLines(const std::string& path, size_t limit, std::vector<tool::Ord
     return true;
 }
 
-// DefaultPrice over the order lines as the pricing benchmark calls it; lines a second.
+// DefaultPrice over the order lines, one call at a time, each block filled
+// as the price book fills its own (LinePricing.h); lines a second.
 double DefaultPriceRate(const std::vector<tool::OrderLine>& orders) {
     const Clock::time_point start = Clock::now();
     for (const tool::OrderLine& o : orders) {
-        DefaultPriceData d;
-        std::memset(static_cast<void*>(&d), 0, sizeof d);
-        Put(d.customerNumber, o.customer);
-        Put(d.itemNumber, o.item);
-        Put(d.unit, o.unit);
-        Put(d.lastPriceCode, o.lastPriceCode);
-        d.lastPrice = static_cast<float>(o.lastPrice);
-        d.lastCost = static_cast<float>(o.lastCost);
-        d.lastMarginRequest = o.lastMargin ? 1 : 0;
-        d.sequencePrice = -1;
-        d.finalPrice = -1;
-        DefaultPrice(&d);
+        tool::PriceLine({o.customer, o.item, o.unit, static_cast<float>(o.lastPrice), static_cast<float>(o.lastCost),
+                         o.lastPriceCode, o.lastMargin, false},
+                        false);
     }
     return static_cast<double>(orders.size()) / Seconds(start);
 }

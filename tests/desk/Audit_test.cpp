@@ -24,7 +24,7 @@ constexpr std::time_t kDay = 24 * 60 * 60;
 
 // Applies one update line to a table of the current folder.
 void LoadLine(const TestFolder& folder, const char* table, const std::string& line) {
-    EXPECT_EQ(LoadUpdate(table, folder.Write("line.txt", line)), std::vector<std::string>()) << table;
+    EXPECT_EQ(LoadUpdateFile(table, folder.Write("line.txt", line)), std::vector<std::string>()) << table;
 }
 
 template <class Table, class Record>

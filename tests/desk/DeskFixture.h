@@ -17,6 +17,7 @@
 #include "store/TableRegistry.h"
 #include "tarvel/tarvel.h"
 #include "tests/support/TestFolder.h"
+#include "tests/support/UpdateFiles.h"
 #include "tools/Command.h"
 #include "tools/SampleFiles.h"
 #include "tools/desk/PriceBook.h"
@@ -24,20 +25,6 @@
 namespace tarvel_test {
 
 inline const std::string kSampleDir = TARVEL_SOURCE_DIR "/data/sample";
-
-// Applies an update file to a table of the current data folder (created
-// when missing); the messages of the run.
-inline std::vector<std::string> LoadUpdate(const char* fileName, const std::string& updateFile) {
-    std::unique_ptr<CBtrieveDB> table = FindTable(fileName)->make();
-    EXPECT_TRUE(table->OpenUpdateFile(updateFile.c_str(), 0, tool::kSampleVersion, false)) << updateFile;
-    if (table->Open(fileName) != 0) {
-        EXPECT_EQ(table->Create(fileName), 0) << fileName;
-    }
-    table->RunUpdate();
-    std::vector<std::string> messages;
-    for (const CString& m : table->GetMessages()) messages.push_back(m.str());
-    return messages;
-}
 
 // Makes dir the data folder with every update file of source (a folder laid
 // out as data/sample) loaded, for a user who sees costs; ValidatePrice's
@@ -47,7 +34,7 @@ inline void LoadDataFolder(const std::string& dir, const std::string& source = k
     setenv("QUILLON_DATABASE_LOCATION", dir.c_str(), 1);
     ReloadSystemParameters();  // the library moves into dir
     for (const tool::SampleFile& sample : tool::kSampleFiles)
-        EXPECT_EQ(LoadUpdate(sample.table, source + "/" + sample.file), std::vector<std::string>()) << sample.table;
+        EXPECT_EQ(LoadUpdateFile(sample.table, source + "/" + sample.file), std::vector<std::string>()) << sample.table;
     ASSERT_TRUE(WriteUserLevel("SALESREP"));
     ReloadSystemParameters();
     desk::QuietQuestions();

@@ -106,7 +106,7 @@ TEST_F(ImpactTest, ASecondFolderIsComparedAsUpdateFilesAre) {
     ASSERT_EQ(tool::CopyFolder(m_folder.path(), other), "");
     const std::string update = m_folder.Write("pcont-update.txt", CheaperPattyContract());
     desk::UseDataFolder(other);
-    EXPECT_EQ(LoadUpdate("PCONT.DB", update), std::vector<std::string>());
+    EXPECT_EQ(LoadUpdateFile("PCONT.DB", update), std::vector<std::string>());
     desk::UseDataFolder(m_folder.path());
 
     CommandRun run = RunDesk(m_folder, "impact", {}, {{"against", other}, {"chain", "BURG"}});

@@ -22,6 +22,7 @@
 #include "tarvel/tarvel.h"
 #include "tests/recman/RecmanTestSupport.h"
 #include "tests/support/TestFolder.h"
+#include "tests/support/UpdateFiles.h"
 #include "tools/SampleFiles.h"
 
 namespace {
@@ -101,27 +102,12 @@ std::vector<Priced> PriceAll(const std::vector<OrderLine>& lines) {
     return priced;
 }
 
-// Applies an update file to a table of the current folder (created when
-// missing) as `tarvel load` does; returns the messages.
-std::vector<std::string> Load(const char* fileName, const std::string& updateFile) {
-    std::unique_ptr<CBtrieveDB> table = FindTable(fileName)->make();
-    EXPECT_TRUE(table->OpenUpdateFile(updateFile.c_str(), 0, tool::kSampleVersion, false))
-        << updateFile;
-    if (table->Open(fileName) != 0) {
-        EXPECT_EQ(table->Create(fileName), 0) << fileName;
-    }
-    table->RunUpdate();
-    std::vector<std::string> messages;
-    for (const CString& m : table->GetMessages()) messages.push_back(m.str());
-    return messages;
-}
-
 // Makes dir the data folder (the library moves into it) with the sample
 // loaded, for a user who sees costs.
 void UseSampleFolder(const std::string& dir) {
     std::filesystem::current_path(dir);
     for (const tool::SampleFile& sample : tool::kSampleFiles) {
-        EXPECT_EQ(Load(sample.table, kSample + "/" + sample.file), std::vector<std::string>())
+        EXPECT_EQ(tarvel_test::LoadUpdateFile(sample.table, kSample + "/" + sample.file), std::vector<std::string>())
             << sample.table;
     }
     setenv("QUILLON_PROFILE_LOCATION", dir.c_str(), 1);
@@ -218,9 +204,9 @@ TEST_P(LoadWhilePricing, PricersSeeWholeRecordsAndTheLoadLosesNothing) {
 
     // What each line prices to with the one version and with the other.
     const std::vector<Priced> priceA = PriceAll(lines);
-    ASSERT_EQ(Load("ITEMUNIT.DB", dearer), std::vector<std::string>());
+    ASSERT_EQ(tarvel_test::LoadUpdateFile("ITEMUNIT.DB", dearer), std::vector<std::string>());
     const std::vector<Priced> priceB = PriceAll(lines);
-    ASSERT_EQ(Load("ITEMUNIT.DB", asTheyAre), std::vector<std::string>());
+    ASSERT_EQ(tarvel_test::LoadUpdateFile("ITEMUNIT.DB", asTheyAre), std::vector<std::string>());
     ASSERT_TRUE(PriceAll(lines) == priceA);
     size_t differing = 0;
     for (size_t i = 0; i < lines.size(); ++i) differing += !(priceA[i] == priceB[i]);
@@ -251,7 +237,7 @@ TEST_P(LoadWhilePricing, PricersSeeWholeRecordsAndTheLoadLosesNothing) {
     ::close(done[0]);
     for (int n = 0; n < kPricers; ++n) ASSERT_TRUE(started.Wait());
     for (int n = 0; n < kLoads; ++n) {
-        ASSERT_EQ(Load("ITEMUNIT.DB", n % 2 == 0 ? dearer : asTheyAre), std::vector<std::string>())
+        ASSERT_EQ(tarvel_test::LoadUpdateFile("ITEMUNIT.DB", n % 2 == 0 ? dearer : asTheyAre), std::vector<std::string>())
             << "load " << n;
     }
     ::close(done[1]);

@@ -3,6 +3,7 @@
 // time, then one customer's price book over every item unit with one worker
 // and with two. Rates are lines per second of wall time; the ratios are
 // what to read (the machine's speed cancels out).
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +26,8 @@ namespace bench {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+constexpr int kRounds = 3;
 
 double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
 
@@ -90,11 +93,16 @@ int RunBook(const Options& options) {
 
     std::printf("\nPrice book of customer %s: %zu item units, beside DefaultPrice over %zu order lines\n\n",
                 plan.customers.front().c_str(), plan.units.size(), orders.size());
+    // Three rounds, the passes taking turns; each pass's best round counts,
+    // so that a burst of other work on the machine spoils no figure alone.
     DefaultPriceRate(orders);  // warm: the files opened once, the pages read
-    const double reference = DefaultPriceRate(orders);
-    const double one = BookRate(plan, 1);
-    const double two = BookRate(plan, 2);
-    std::printf("| pass | lines/s | x |\n|---|---:|---:|\n");
+    double reference = 0, one = 0, two = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        reference = std::max(reference, DefaultPriceRate(orders));
+        one = std::max(one, BookRate(plan, 1));
+        two = std::max(two, BookRate(plan, 2));
+    }
+    std::printf("| pass (best of %d) | lines/s | x |\n|---|---:|---:|\n", kRounds);
     std::printf("| DefaultPrice, order lines, one at a time | %.0f | 1.00 |\n", reference);
     std::printf("| price book, 1 worker | %.0f | %.2f of DefaultPrice |\n", one, one / reference);
     std::printf("| price book, 2 workers | %.0f | %.2f of 1 worker |\n", two, two / one);

@@ -5,6 +5,7 @@
 // what to read (the machine's speed cancels out).
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -31,6 +32,23 @@ constexpr int kRounds = 3;
 
 double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
 
+// The CPU time of the whole process (every thread) so far.
+double CpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// A pass's best lines a second of wall time, and of CPU time (all threads).
+struct Rate {
+    double wall = 0;
+    double cpu = 0;
+    void Keep(size_t lines, Clock::time_point start, double cpuStart) {
+        wall = std::max(wall, static_cast<double>(lines) / Seconds(start));
+        cpu = std::max(cpu, static_cast<double>(lines) / (CpuSeconds() - cpuStart));
+    }
+};
+
 // The order lines, at most limit.
 bool ReadOrderLines(const std::string& path, size_t limit, std::vector<tool::OrderLine>* orders) {
     std::ifstream in(path, std::ios::binary);
@@ -47,26 +65,27 @@ bool ReadOrderLines(const std::string& path, size_t limit, std::vector<tool::Ord
 
 // DefaultPrice over the order lines, one call at a time, each block filled
 // as the price book fills its own (LinePricing.h); lines a second.
-double DefaultPriceRate(const std::vector<tool::OrderLine>& orders) {
+void DefaultPriceRate(const std::vector<tool::OrderLine>& orders, Rate* rate) {
     const Clock::time_point start = Clock::now();
+    const double cpu = CpuSeconds();
     for (const tool::OrderLine& o : orders) {
         tool::PriceLine({o.customer, o.item, o.unit, static_cast<float>(o.lastPrice), static_cast<float>(o.lastCost),
                          o.lastPriceCode, o.lastMargin, false},
                         false);
     }
-    return static_cast<double>(orders.size()) / Seconds(start);
+    rate->Keep(orders.size(), start, cpu);
 }
 
 // The price book of plan with workers; lines a second.
-double BookRate(const desk::BookPlan& plan, int workers) {
+void BookRate(const desk::BookPlan& plan, int workers, Rate* rate) {
     desk::BookOptions options;
     options.workers = workers;
     size_t priced = 0;
     const Clock::time_point start = Clock::now();
+    const double cpu = CpuSeconds();
     desk::PriceBook(plan, options, [&](const desk::BookLine& line) { priced += line.priced.status == 0; });
-    const double seconds = Seconds(start);
+    rate->Keep(plan.LineCount(), start, cpu);
     if (priced != plan.LineCount()) std::printf("  (%zu of %zu lines found no item unit)\n", plan.LineCount() - priced, plan.LineCount());
-    return static_cast<double>(plan.LineCount()) / seconds;
 }
 
 }  // namespace
@@ -95,17 +114,26 @@ int RunBook(const Options& options) {
                 plan.customers.front().c_str(), plan.units.size(), orders.size());
     // Three rounds, the passes taking turns; each pass's best round counts,
     // so that a burst of other work on the machine spoils no figure alone.
-    DefaultPriceRate(orders);  // warm: the files opened once, the pages read
-    double reference = 0, one = 0, two = 0;
+    Rate warm, reference, one, two;
+    DefaultPriceRate(orders, &warm);  // the files opened once, the pages read
     for (int round = 0; round < kRounds; ++round) {
-        reference = std::max(reference, DefaultPriceRate(orders));
-        one = std::max(one, BookRate(plan, 1));
-        two = std::max(two, BookRate(plan, 2));
+        DefaultPriceRate(orders, &reference);
+        BookRate(plan, 1, &one);
+        BookRate(plan, 2, &two);
     }
-    std::printf("| pass (best of %d) | lines/s | x |\n|---|---:|---:|\n", kRounds);
-    std::printf("| DefaultPrice, order lines, one at a time | %.0f | 1.00 |\n", reference);
-    std::printf("| price book, 1 worker | %.0f | %.2f of DefaultPrice |\n", one, one / reference);
-    std::printf("| price book, 2 workers | %.0f | %.2f of 1 worker |\n", two, two / one);
+    std::printf("| pass (best of %d) | lines/s | x | lines/cpu-s | x |\n|---|---:|---:|---:|---:|\n", kRounds);
+    std::printf("| DefaultPrice, order lines, one at a time | %.0f | 1.00 | %.0f | 1.00 |\n", reference.wall,
+                reference.cpu);
+    std::printf("| price book, 1 worker | %.0f | %.2f of DefaultPrice | %.0f | %.2f |\n", one.wall,
+                one.wall / reference.wall, one.cpu, one.cpu / reference.cpu);
+    std::printf("| price book, 2 workers | %.0f | %.2f of 1 worker | %.0f | %.2f of 1 worker |\n", two.wall,
+                two.wall / one.wall, two.cpu, two.cpu / one.cpu);
+    std::ifstream load("/proc/loadavg");
+    std::string one1, five, fifteen;
+    load >> one1 >> five >> fifteen;
+    std::printf("\nload average after the passes: %s %s %s (lines/cpu-s counts every thread's time: 2 workers\n"
+                "near 1.00 of 1 worker there means the pool costs little and wall time scales with free cores)\n",
+                one1.c_str(), five.c_str(), fifteen.c_str());
     return 0;
 }
 

@@ -166,23 +166,27 @@ const Case kCases[] = {
      }},
 };
 
-TEST(Audit, EachFindingOnItsFixtureAndNotWithout) {
+// One case each, so that each loads its two fixtures on its own.
+class AuditCase : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(AuditCase, FindingOnItsFixtureAndNotWithout) {
+    const Case& c = kCases[GetParam()];
+    SCOPED_TRACE(std::string(c.kind) + ": " + c.record);
     const std::time_t now = std::time(nullptr);
-    for (const Case& c : kCases) {
-        SCOPED_TRACE(std::string(c.kind) + ": " + c.record);
-        std::string why;
-        {
-            TestFolder without;
-            LoadDataFolder(without.path());
-            if (c.remove) c.remove(without);
-            EXPECT_FALSE(Has(desk::AuditDataFolder(now), c, &why)) << why;
-        }
-        TestFolder with;
-        LoadDataFolder(with.path());
-        c.add(with, now);
-        EXPECT_TRUE(Has(desk::AuditDataFolder(now), c, &why));
+    std::string why;
+    {
+        TestFolder without;
+        LoadDataFolder(without.path());
+        if (c.remove) c.remove(without);
+        EXPECT_FALSE(Has(desk::AuditDataFolder(now), c, &why)) << why;
     }
+    TestFolder with;
+    LoadDataFolder(with.path());
+    c.add(with, now);
+    EXPECT_TRUE(Has(desk::AuditDataFolder(now), c, &why));
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, AuditCase, ::testing::Range<size_t>(0, std::size(kCases)));
 
 TEST(Audit, APricedPastContractSaysWhichStepGetsThereFirst) {
     TestFolder folder;

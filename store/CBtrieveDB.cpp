@@ -136,6 +136,7 @@ bool CBtrieveDB::OpenUpdateFile(const char* fileName, uint32_t startOffset, int 
     m_updateFile.Seek(startOffset, CFile::begin);
     m_offset = startOffset;
     m_messageCount = 0;
+    m_stopped = false;
     if (!rebuild) return true;
 
     CString path = (m_bOpen && !m_strPath.IsEmpty()) ? m_strPath : GetFileName();
@@ -380,16 +381,23 @@ void CBtrieveDB::ApplyUpdateLine() {
     }
 }
 
+bool CBtrieveDB::StopRequested() {
+    if (m_stopFlag && *m_stopFlag != 0) m_stopped = true;
+    return m_stopped;
+}
+
 void CBtrieveDB::RunUpdate(const std::function<void(uint32_t, uint32_t)>& progress) {
     auto report = [&] {
         if (progress) progress(m_offset, m_lastOffset);
     };
-    while (m_offset <= m_lastOffset) {
+    bool ownBatches = true;
+    while (m_offset <= m_lastOffset && !(ownBatches && StopRequested())) {
         const uint32_t start = m_offset;
         const int listed = m_messages.GetCount();
         const int32_t counted = m_messageCount;
         if (TransactionCall(kBeginTransaction) != 0) {
             // The caller's own transaction holds the lines.
+            ownBatches = false;
             ApplyUpdateLine();
             report();
             continue;
@@ -419,7 +427,7 @@ void CBtrieveDB::RunUpdate(const std::function<void(uint32_t, uint32_t)>& progre
             return;
         }
         m_offset = start;
-        while (m_offset < end && m_offset <= m_lastOffset) {
+        while (m_offset < end && m_offset <= m_lastOffset && !StopRequested()) {
             ApplyUpdateLine();
             report();
         }

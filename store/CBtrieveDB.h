@@ -10,6 +10,7 @@
 #ifndef TARVEL_STORE_CBTRIEVEDB_H
 #define TARVEL_STORE_CBTRIEVEDB_H
 
+#include <csignal>
 #include <cstdint>
 #include <functional>
 #include <string_view>
@@ -127,6 +128,15 @@ class CBtrieveDB {
     void RunUpdate(const std::function<void(uint32_t, uint32_t)>& progress = {});
     static constexpr int kLinesPerCommit = 500;
 
+    // Lets a run be asked to stop (from a signal handler: the flag is only
+    // read). RunUpdate looks at *flag before each batch, that is after each
+    // commit, and when it is nonzero ends the run there: every line before
+    // m_offset is stored, none after it is touched, and WasStopped() is true
+    // until the next OpenUpdateFile. Null (the default) never stops. A run
+    // inside the caller's transaction stops before any line, or not at all.
+    void StopWhen(const volatile sig_atomic_t* flag) { m_stopFlag = flag; }
+    bool WasStopped() const { return m_stopped; }
+
     // Appends a message to m_messages.
     void AddMessage(const CString& text);
     // printf-style AddMessage.
@@ -192,6 +202,11 @@ class CBtrieveDB {
 
   private:
     char m_lastReadChar = 0;  // the last byte ReadUpdateChars gave
+    const volatile sig_atomic_t* m_stopFlag = nullptr;
+    bool m_stopped = false;
+
+    // Whether the run was asked to stop; notes it in m_stopped.
+    bool StopRequested();
 
     int Call(int operation, void* data, uint16_t* length, void* key, int keyNumber);
     // Begin, end or abort the process's transaction (no file is needed).

@@ -18,6 +18,7 @@
 #include "platform/recman/Backend.h"
 #include "tables/CControlDB.h"
 #include "tables/CItemDB.h"
+#include "tests/robust/ItemLines.h"
 #include "tests/robust/ToolProcess.h"
 #include "tests/support/TestFolder.h"
 
@@ -29,33 +30,6 @@ constexpr int kKills = 25;
 // and is killed before it can commit twice more, so this many lines outlast
 // every kill however fast the machine is.
 constexpr int kItems = std::max(20000, 2 * (kKills + 4) * CBtrieveDB::kLinesPerCommit);
-
-// Item i: a number, and pairs of fields that must agree when read back.
-CItem Item(int i) {
-    CItem item;
-    char number[16];
-    std::snprintf(number, sizeof number, "CR%06d", i);
-    item.m_itemNumber = number;
-    item.m_description = CString(("crash test item " + std::to_string(i)).c_str());
-    item.m_numberA = i;
-    item.m_amount[0] = static_cast<float>(i % 5000);
-    item.m_amount[9] = static_cast<float>(3 * (i % 5000));
-    item.m_note = CString(("note of item " + std::to_string(i)).c_str());
-    return item;
-}
-
-// 0 when item i is stored whole; else the status of the read, or -1 for a
-// record whose fields do not agree.
-int CheckItem(CItemDB& table, int i) {
-    CItem expected = Item(i), stored;
-    int rc = table.GetItem(expected.m_itemNumber, stored);
-    if (rc != 0) return rc;
-    bool whole = stored.m_numberA == i && stored.m_amount[0] == expected.m_amount[0] &&
-                 stored.m_amount[9] == expected.m_amount[9] &&
-                 stored.m_description.TrimRight() == expected.m_description &&
-                 stored.m_note == expected.m_note;
-    return whole ? 0 : -1;
-}
 
 // Applies ITEM.DB's update file from offset in a child process that writes
 // to progressFd each offset the run reports as stored for good (a line end).
@@ -146,12 +120,12 @@ TEST(CrashConsistency, KilledLoadsLoseNothingAndResumeFromTheirOffset) {
         ASSERT_EQ(items.Open(), 0);
         for (int i = 0; i < applied; ++i) {
             if (i < checked && i % 37 != 0) continue;
-            ASSERT_EQ(CheckItem(items, i), 0) << "item " << i;
+            ASSERT_EQ(CheckTestItem(items, i), 0) << "item " << i;
         }
         checked = applied;
         int stored = static_cast<int>(items.GetRecordCount());
         ASSERT_GE(stored, applied);
-        for (int i = applied; i < stored; ++i) ASSERT_EQ(CheckItem(items, i), 0) << "item " << i;
+        for (int i = applied; i < stored; ++i) ASSERT_EQ(CheckTestItem(items, i), 0) << "item " << i;
     }
     EXPECT_EQ(kills, kKills);
     std::printf("crash consistency: %d kills survived, %d of %d lines stored before the last\n",
@@ -164,7 +138,7 @@ TEST(CrashConsistency, KilledLoadsLoseNothingAndResumeFromTheirOffset) {
     ExpectTablesSound();
     CItemDB items;
     ASSERT_EQ(items.Open(), 0);
-    for (int i = 0; i < kItems; ++i) ASSERT_EQ(CheckItem(items, i), 0) << "item " << i;
+    for (int i = 0; i < kItems; ++i) ASSERT_EQ(CheckTestItem(items, i), 0) << "item " << i;
     EXPECT_EQ(items.GetRecordCount(), static_cast<uint32_t>(kItems));
 }
 

@@ -1,0 +1,67 @@
+// Item update files for the fault tests: item i has a number and pairs of
+// fields that must agree when read back, so that a record stored half shows.
+#ifndef TARVEL_TESTS_ROBUST_ITEMLINES_H
+#define TARVEL_TESTS_ROBUST_ITEMLINES_H
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tables/CItemDB.h"
+
+namespace tarvel_test {
+
+inline CItem TestItem(int i) {
+    CItem item;
+    char number[16];
+    std::snprintf(number, sizeof number, "CR%06d", i);
+    item.m_itemNumber = number;
+    item.m_description = CString(("crash test item " + std::to_string(i)).c_str());
+    item.m_numberA = i;
+    item.m_amount[0] = static_cast<float>(i % 5000);
+    item.m_amount[9] = static_cast<float>(3 * (i % 5000));
+    item.m_note = CString(("note of item " + std::to_string(i)).c_str());
+    return item;
+}
+
+// 0 when item i is stored whole; else the status of the read, or -1 for a
+// record whose fields do not agree.
+inline int CheckTestItem(CItemDB& table, int i) {
+    CItem expected = TestItem(i), stored;
+    int rc = table.GetItem(expected.m_itemNumber, stored);
+    if (rc != 0) return rc;
+    bool whole = stored.m_numberA == i && stored.m_amount[0] == expected.m_amount[0] &&
+                 stored.m_amount[9] == expected.m_amount[9] &&
+                 stored.m_description.TrimRight() == expected.m_description &&
+                 stored.m_note == expected.m_note;
+    return whole ? 0 : -1;
+}
+
+// The update file of items first to first + count - 1 (version 1026), and
+// the offset after each line.
+struct ItemFile {
+    std::string text;
+    std::vector<uint32_t> lineEnd;
+
+    explicit ItemFile(int count, int first = 0) {
+        for (int i = 0; i < count; ++i) {
+            CItem item = TestItem(first + i);
+            text += CItemDB::FormatUpdateLine(item, 1026);
+            lineEnd.push_back(static_cast<uint32_t>(text.size()));
+        }
+    }
+    // The number of whole lines before offset; -1 when offset is neither 0
+    // nor a line end.
+    int LinesBefore(uint32_t offset) const {
+        if (offset == 0) return 0;
+        auto end = std::lower_bound(lineEnd.begin(), lineEnd.end(), offset);
+        if (end == lineEnd.end() || *end != offset) return -1;
+        return static_cast<int>(end - lineEnd.begin()) + 1;
+    }
+};
+
+}  // namespace tarvel_test
+
+#endif

@@ -386,6 +386,16 @@ bool CBtrieveDB::StopRequested() {
     return m_stopped;
 }
 
+void CBtrieveDB::StopAtFullDisk(uint32_t start, int listed, int32_t counted) {
+    while (m_messages.GetCount() > listed) m_messages.RemoveTail();
+    m_messageCount = counted;
+    m_offset = start;
+    m_stopped = true;
+    AddMessageF("Error %d Writing to Database: the disk is full; nothing from offset %ld on was "
+                "applied",
+                recman::kDiskFull, static_cast<long>(start));
+}
+
 void CBtrieveDB::RunUpdate(const std::function<void(uint32_t, uint32_t)>& progress) {
     auto report = [&] {
         if (progress) progress(m_offset, m_lastOffset);
@@ -395,6 +405,7 @@ void CBtrieveDB::RunUpdate(const std::function<void(uint32_t, uint32_t)>& progre
         const uint32_t start = m_offset;
         const int listed = m_messages.GetCount();
         const int32_t counted = m_messageCount;
+        const uint32_t fullBefore = DiskFullAnswers();
         if (TransactionCall(kBeginTransaction) != 0) {
             // The caller's own transaction holds the lines.
             ownBatches = false;
@@ -410,12 +421,21 @@ void CBtrieveDB::RunUpdate(const std::function<void(uint32_t, uint32_t)>& progre
                 if (table) table->TransactionCall(kAbortTransaction);
             }
         } abort{this};
-        for (int n = 0; n < kLinesPerCommit && m_offset <= m_lastOffset; ++n) ApplyUpdateLine();
+        for (int n = 0; n < kLinesPerCommit && m_offset <= m_lastOffset; ++n) {
+            ApplyUpdateLine();
+            if (DiskFullAnswers() != fullBefore) break;
+        }
+        if (DiskFullAnswers() != fullBefore) {
+            // Every further line would fail alike: the batch is undone and the
+            // run ends where it began, to be resumed once there is room.
+            return StopAtFullDisk(start, listed, counted);
+        }
         abort.table = nullptr;
         if (TransactionCall(kEndTransaction) == 0) {
             report();
             continue;
         }
+        if (DiskFullAnswers() != fullBefore) return StopAtFullDisk(start, listed, counted);
         // Nothing of the batch is stored: its lines again, one by one, with
         // only the messages they give now.
         const uint32_t end = m_offset;
@@ -428,7 +448,13 @@ void CBtrieveDB::RunUpdate(const std::function<void(uint32_t, uint32_t)>& progre
         }
         m_offset = start;
         while (m_offset < end && m_offset <= m_lastOffset && !StopRequested()) {
+            const uint32_t lineStart = m_offset;
+            const int lineListed = m_messages.GetCount();
+            const int32_t lineCounted = m_messageCount;
+            const uint32_t lineFull = DiskFullAnswers();
             ApplyUpdateLine();
+            if (DiskFullAnswers() != lineFull)
+                return StopAtFullDisk(lineStart, lineListed, lineCounted);
             report();
         }
     }

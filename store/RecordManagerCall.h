@@ -12,4 +12,8 @@
 int RecordManagerCall(int operation, void* positionBlock, void* data, uint16_t* length,
                       void* key, int8_t keyNumber);
 
+// How many calls of this thread the record manager has answered 18 (disk
+// full) so far: an update run compares it before and after a line.
+uint32_t DiskFullAnswers();
+
 #endif

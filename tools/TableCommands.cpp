@@ -231,7 +231,7 @@ int RunLoad(const Invocation& call) {
         std::printf("%s\n", OneLine(message.str()).c_str());
     std::fflush(stdout);
     if (table->WasStopped()) {
-        std::fprintf(stderr, "tarvel: load of %s interrupted; resume with --offset %lu\n",
+        std::fprintf(stderr, "tarvel: load of %s stopped; resume with --offset %lu\n",
                      info->fileName, static_cast<unsigned long>(table->GetOffset()));
         return kExitProblems;
     }

@@ -3,12 +3,15 @@
 // A pricing method reads inside one read scope of the record manager: each
 // file it reads shows one state for the whole call (and costs one read
 // transaction, not one per read). Price validation and the dialogs, which
-// may wait for the user, read outside any scope.
+// may wait for the user, read outside any scope. Every table read of these
+// exports is strict (store/StoreFailure.h): a read the store cannot answer
+// makes the export answer its failure value, never a price reached past it.
 #include "dialogs/DialogEntryPoints.h"
 #include "frame/ExportFailures.h"
 #include "frame/ExportFrame.h"
 #include "platform/recman/Engine.h"
 #include "pricing/PricingEntryPoints.h"
+#include "store/StoreFailure.h"
 #include "tarvel/tarvel.h"
 
 using frame::RunExport;
@@ -18,8 +21,18 @@ namespace {
 int Failed() { return failure::kStatus; }
 
 template <class Body, class OnException>
-auto RunPricing(Body&& body, OnException&& onException) -> decltype(body()) {
+auto RunStrict(Body&& body, OnException&& onException) -> decltype(body()) {
     return RunExport(
+        [&] {
+            store::StrictReads strict;
+            return body();
+        },
+        onException);
+}
+
+template <class Body, class OnException>
+auto RunPricing(Body&& body, OnException&& onException) -> decltype(body()) {
+    return RunStrict(
         [&] {
             recman::ReadScope reads;
             return body();
@@ -73,7 +86,7 @@ TARVEL_API int GetAllowanceData(AllowanceData* request) {
 TARVEL_API unsigned char ValidatePrice(HWND parent, float* price, float costS, float costO,
                                        float costI, int method, unsigned char marginBase,
                                        float minMargin, float minPrice) {
-    return RunExport(
+    return RunStrict(
         [&] {
             return pricing::ValidatePrice(parent, price, costS, costO, costI, method, marginBase,
                                           minMargin, minPrice);
@@ -82,11 +95,11 @@ TARVEL_API unsigned char ValidatePrice(HWND parent, float* price, float costS, f
 }
 
 TARVEL_API int ChangePrice(ChangePriceData* request, HWND parent) {
-    return RunExport([&] { return dialogs::ChangePrice(request, parent); }, Failed);
+    return RunStrict([&] { return dialogs::ChangePrice(request, parent); }, Failed);
 }
 
 TARVEL_API int DisplayCalculator(double* value, HWND parent) {
-    return RunExport([&] { return dialogs::DisplayCalculator(value, parent); }, Failed);
+    return RunStrict([&] { return dialogs::DisplayCalculator(value, parent); }, Failed);
 }
 
 }  // extern "C"

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "store/RecordManagerCall.h"
+#include "store/StoreFailure.h"
 #include "store/UpdateLineError.h"
 
 using namespace recman;
@@ -34,8 +35,10 @@ CBtrieveDB::~CBtrieveDB() {
 }
 
 int CBtrieveDB::Call(int operation, void* data, uint16_t* length, void* key, int keyNumber) {
-    return RecordManagerCall(operation, m_posBlock, data, length, key,
-                             static_cast<int8_t>(keyNumber));
+    int rc = RecordManagerCall(operation, m_posBlock, data, length, key,
+                               static_cast<int8_t>(keyNumber));
+    if (rc != 0 && store::IsReadOperation(operation)) store::CheckRead(GetFileName(), rc);
+    return rc;
 }
 
 int CBtrieveDB::Guarded(int operation, void* data, uint16_t* length, void* key, int keyNumber) {
@@ -311,8 +314,10 @@ int CBtrieveDB::ReadKeyed(int operation, uint8_t* buffer, uint16_t bufferSize, v
     int rc = Guarded(operation, buffer, &length, key, keyNumber);
     if (returned) *returned = length;
     if (rc != 0) return rc;
-    if (expectedLength != 0 ? length != expectedLength : length < minLength)
+    if (expectedLength != 0 ? length != expectedLength : length < minLength) {
+        store::CheckRead(GetFileName(), status::kWrongLength);
         return status::kWrongLength;
+    }
     return 0;
 }
 

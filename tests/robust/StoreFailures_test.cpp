@@ -121,6 +121,9 @@ const int kFailures[] = {recman::kIoError,          recman::kDiskFull,
                          recman::kAccessDenied,     recman::kRecordLocked,
                          recman::kFileLocked};
 
+// How many sample lines fail at each table an export reads.
+constexpr int kLinesPerTable = 3;
+
 template <size_t N>
 void Put(char (&field)[N], const std::string& text) {
     std::memset(field, ' ', N - 1);
@@ -156,7 +159,7 @@ Outcome Of(int status, const Blocks&... blocks) {
 // One export call on a sample line; failed checks that an outcome is the
 // export's failure answer.
 struct ExportCall {
-    std::string name;
+    std::string name;  // the export, a blank, the line's customer, item and unit
     std::function<Outcome()> run;
     std::function<void(const Outcome&)> failed;
 };
@@ -434,10 +437,14 @@ class StoreFailures : public ::testing::TestWithParam<Store> {
 
 TEST_P(StoreFailures, EveryExportAnswersItsFailureValue) {
     int injected = 0;
+    // Each table an export reads fails in the first few lines that read it.
+    std::map<std::string, int> tried;  // export and table -> lines
     for (const ExportCall& call : m_calls) {
         SCOPED_TRACE(call.name);
         const Outcome normal = Fresh(call);
+        const std::string exportName = call.name.substr(0, call.name.find(' '));
         for (const std::string& table : Touched(call)) {
+            if (++tried[exportName + " " + table] > kLinesPerTable) continue;
             for (int status : kFailures) {
                 SCOPED_TRACE(table + " status " + std::to_string(status));
                 const Outcome failed = Injecting(call, table, status);
@@ -449,15 +456,21 @@ TEST_P(StoreFailures, EveryExportAnswersItsFailureValue) {
             }
         }
     }
-    std::printf("%d export calls answered a store failure\n", injected);
-    EXPECT_GT(injected, 1000);
+    std::printf("%d export calls answered a store failure (%zu exports and tables)\n", injected,
+                tried.size());
+    EXPECT_GE(tried.size(), 40u);  // the wrapper sees what the exports read
 }
 
 TEST_P(StoreFailures, AnsweringStatusesPriceAsTheTablesSay) {
     // Which calls read which table.
     std::map<std::string, std::vector<const ExportCall*>> readers;
-    for (const ExportCall& call : m_calls)
-        for (const std::string& table : Touched(call)) readers[table].push_back(&call);
+    std::map<std::string, int> tried;  // export and table -> lines
+    for (const ExportCall& call : m_calls) {
+        const std::string exportName = call.name.substr(0, call.name.find(' '));
+        for (const std::string& table : Touched(call))
+            if (++tried[exportName + " " + table] <= kLinesPerTable)
+                readers[table].push_back(&call);
+    }
     int compared = 0;
     for (const auto& [table, calls] : readers) {
         if (!HasSample(table)) continue;

@@ -391,14 +391,15 @@ bool CBtrieveDB::StopRequested() {
     return m_stopped;
 }
 
-void CBtrieveDB::StopAtFullDisk(uint32_t start, int listed, int32_t counted) {
+void CBtrieveDB::StopAtStoreFailure(uint32_t start, int listed, int32_t counted) {
     while (m_messages.GetCount() > listed) m_messages.RemoveTail();
     m_messageCount = counted;
     m_offset = start;
     m_stopped = true;
-    AddMessageF("Error %d Writing to Database: the disk is full; nothing from offset %ld on was "
-                "applied",
-                recman::kDiskFull, static_cast<long>(start));
+    const int status = LastStoreFailedStatus();
+    AddMessageF("Error %d Writing to Database: %s; nothing from offset %ld on was applied", status,
+                status == recman::kDiskFull ? "the disk is full" : "the store failed",
+                static_cast<long>(start));
 }
 
 void CBtrieveDB::RunUpdate(const std::function<void(uint32_t, uint32_t)>& progress) {
@@ -410,7 +411,7 @@ void CBtrieveDB::RunUpdate(const std::function<void(uint32_t, uint32_t)>& progre
         const uint32_t start = m_offset;
         const int listed = m_messages.GetCount();
         const int32_t counted = m_messageCount;
-        const uint32_t fullBefore = DiskFullAnswers();
+        const uint32_t fullBefore = StoreFailedAnswers();
         if (TransactionCall(kBeginTransaction) != 0) {
             // The caller's own transaction holds the lines.
             ownBatches = false;
@@ -428,19 +429,20 @@ void CBtrieveDB::RunUpdate(const std::function<void(uint32_t, uint32_t)>& progre
         } abort{this};
         for (int n = 0; n < kLinesPerCommit && m_offset <= m_lastOffset; ++n) {
             ApplyUpdateLine();
-            if (DiskFullAnswers() != fullBefore) break;
+            if (StoreFailedAnswers() != fullBefore) break;
         }
-        if (DiskFullAnswers() != fullBefore) {
+        if (StoreFailedAnswers() != fullBefore) {
             // Every further line would fail alike: the batch is undone and the
-            // run ends where it began, to be resumed once there is room.
-            return StopAtFullDisk(start, listed, counted);
+            // run ends where it began, to be resumed once the store is mended
+            // (there is room again, the server is back).
+            return StopAtStoreFailure(start, listed, counted);
         }
         abort.table = nullptr;
         if (TransactionCall(kEndTransaction) == 0) {
             report();
             continue;
         }
-        if (DiskFullAnswers() != fullBefore) return StopAtFullDisk(start, listed, counted);
+        if (StoreFailedAnswers() != fullBefore) return StopAtStoreFailure(start, listed, counted);
         // Nothing of the batch is stored: its lines again, one by one, with
         // only the messages they give now.
         const uint32_t end = m_offset;
@@ -456,10 +458,10 @@ void CBtrieveDB::RunUpdate(const std::function<void(uint32_t, uint32_t)>& progre
             const uint32_t lineStart = m_offset;
             const int lineListed = m_messages.GetCount();
             const int32_t lineCounted = m_messageCount;
-            const uint32_t lineFull = DiskFullAnswers();
+            const uint32_t lineFull = StoreFailedAnswers();
             ApplyUpdateLine();
-            if (DiskFullAnswers() != lineFull)
-                return StopAtFullDisk(lineStart, lineListed, lineCounted);
+            if (StoreFailedAnswers() != lineFull)
+                return StopAtStoreFailure(lineStart, lineListed, lineCounted);
             report();
         }
     }

@@ -129,19 +129,21 @@ class CBtrieveDB {
     static constexpr int kLinesPerCommit = 500;
 
     //
-    // A run that meets a full disk (status 18 from any record manager call
-    // of its batch) undoes the batch and ends where the batch began, with
-    // one message "Error 18 Writing to Database: the disk is full; nothing
-    // from offset %ld on was applied" in place of the batch's messages.
+    // A run whose store fails (status 18, the disk is full, or 2, an I/O
+    // error such as a lost server connection, from any record manager call
+    // of a batch) undoes the batch and ends where the batch began, with one
+    // message "Error %d Writing to Database: the disk is full; nothing from
+    // offset %ld on was applied" ("the store failed" for 2) in place of the
+    // batch's messages.
     //
     // Lets a run be asked to stop (from a signal handler: the flag is only
     // read). RunUpdate looks at *flag before each batch, that is after each
     // commit, and when it is nonzero ends the run there. Null (the default)
     // never stops. A run inside the caller's transaction stops before any
-    // line, or not at all, and goes on past a full disk line by line.
+    // line, or not at all, and goes on past a failed store line by line.
     void StopWhen(const volatile sig_atomic_t* flag) { m_stopFlag = flag; }
     // Whether the run ended early at a batch boundary, asked to stop or at a
-    // full disk, until the next OpenUpdateFile: every line before m_offset is
+    // failed store, until the next OpenUpdateFile: every line before m_offset is
     // stored, none from there on is touched, and a run from m_offset
     // finishes the job.
     bool WasStopped() const { return m_stopped; }
@@ -216,9 +218,9 @@ class CBtrieveDB {
 
     // Whether the run was asked to stop; notes it in m_stopped.
     bool StopRequested();
-    // Ends the run at a full disk: the messages since listed (counted) are
-    // dropped, the run stops at start with its one message.
-    void StopAtFullDisk(uint32_t start, int listed, int32_t counted);
+    // Ends the run at a failed store: the messages since listed (counted)
+    // are dropped, the run stops at start with its one message.
+    void StopAtStoreFailure(uint32_t start, int listed, int32_t counted);
 
     int Call(int operation, void* data, uint16_t* length, void* key, int keyNumber);
     // Begin, end or abort the process's transaction (no file is needed).

@@ -142,8 +142,12 @@ bool CBtrieveDB::OpenUpdateFile(const char* fileName, uint32_t startOffset, int 
     m_stopped = false;
     if (!rebuild) return true;
 
+    // The record manager replaces a table in one step (the old one stays
+    // until the new one is there); what it cannot replace (a folder, a file
+    // it may not remove) is moved out of the way first.
     CString path = (m_bOpen && !m_strPath.IsEmpty()) ? m_strPath : GetFileName();
     Close();
+    if (Create(path) == 0) return true;
     if (!RemoveTableFile(path)) MoveAsideTableFile(path);
     return Create(path) == 0;
 }

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "frame/ParameterStore.h"
 #include "frame/SystemParameters.h"
 #include "frame/UserLevel.h"
 #include "platform/ProfileFile.h"
@@ -42,7 +43,7 @@ Fields FlagExports() {
 // The flag exports, then every member of the parameter store (g_...).
 int RunParams(const Invocation& call) {
     Fields fields = FlagExports();
-    for (auto& member : SystemParameterList()) fields.push_back(std::move(member));
+    for (auto& member : SystemParameterList(frame::CurrentParameters()->values)) fields.push_back(std::move(member));
     if (call.Has("json")) {
         std::printf("%s\n", JsonObject(fields).c_str());
     } else {

@@ -29,12 +29,7 @@ TEST_P(InterruptedLoad, EndsAtABatchBoundaryAndResumes) {
 
     ToolChild load = StartTool({"load", "ITEM.DB", "items.txt"}, folder.path(), folder.path());
     // Signal once the first batch is stored, while lines are still coming.
-    for (auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-         std::chrono::steady_clock::now() < deadline;) {
-        CItemDB items;
-        if (items.Open() == 0 && items.GetRecordCount() > 0) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    WaitForFirstItems();
     ASSERT_EQ(kill(load.pid, GetParam()), 0);
     ToolRun run = FinishTool(load);
     ASSERT_EQ(run.status, 1) << run.out << run.err;

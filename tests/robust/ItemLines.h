@@ -4,9 +4,11 @@
 #define TARVEL_TESTS_ROBUST_ITEMLINES_H
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tables/CItemDB.h"
@@ -61,6 +63,17 @@ struct ItemFile {
         return static_cast<int>(end - lineEnd.begin()) + 1;
     }
 };
+
+// Waits (up to 30 seconds) until ITEM.DB of the data folder holds a record:
+// a load running in another process has committed its first batch.
+inline void WaitForFirstItems() {
+    for (auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+         std::chrono::steady_clock::now() < deadline;) {
+        CItemDB items;
+        if (items.Open() == 0 && items.GetRecordCount() > 0) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
 
 }  // namespace tarvel_test
 

@@ -29,7 +29,7 @@
 #include "tests/support/TestFolder.h"
 #include "store/StoreFailure.h"
 #include "tarvel/tarvel.h"
-#include "tools/OrderList.h"
+#include "tests/robust/SampleLines.h"
 
 namespace tarvel_test {
 namespace {
@@ -72,21 +72,6 @@ class OwnConnections {
     std::string m_name;
 };
 
-std::vector<tool::OrderLine> SampleOrderLines() {
-    std::vector<tool::OrderLine> orders;
-    std::string error;
-    std::string text = TestFolder::Read(std::string(TARVEL_SOURCE_DIR) + "/data/sample/ORDERS.txt");
-    EXPECT_TRUE(tool::ParseOrderList(text, orders, error)) << error;
-    return orders;
-}
-
-template <size_t N>
-void Put(char (&field)[N], const std::string& text) {
-    std::memset(field, ' ', N - 1);
-    std::memcpy(field, text.data(), std::min(text.size(), N - 1));
-    field[N - 1] = '\0';
-}
-
 // A sample order line priced as a host prices it, and the status of the
 // store failure that made the call fail (0 none).
 struct Priced {
@@ -97,17 +82,8 @@ struct Priced {
 
 Priced Price(const tool::OrderLine& order) {
     Priced line;
-    DefaultPriceData& d = line.block;
-    Put(d.customerNumber, order.customer);
-    Put(d.itemNumber, order.item);
-    Put(d.unit, order.unit);
-    Put(d.lastPriceCode, order.lastPriceCode);
-    d.lastPrice = static_cast<float>(order.lastPrice);
-    d.lastCost = static_cast<float>(order.lastCost);
-    d.lastMarginRequest = order.lastMargin ? 1 : 0;
-    d.sequencePrice = -1;
-    d.finalPrice = -1;
-    line.status = DefaultPrice(&d);
+    line.block = DefaultPriceBlock(order);
+    line.status = DefaultPrice(&line.block);
     if (line.status != 0) line.storeFailure = store::LastStoreFailure().status;
     return line;
 }
@@ -174,12 +150,7 @@ TEST(LostServer, LoadUnderARestartStopsWholeAndResumes) {
     folder.Write("items.txt", file.text);
 
     ToolChild load = StartTool({"load", "ITEM.DB", "items.txt"}, folder.path(), folder.path());
-    for (auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-         std::chrono::steady_clock::now() < deadline;) {
-        CItemDB items;
-        if (items.Open() == 0 && items.GetRecordCount() > 0) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    WaitForFirstItems();
     ASSERT_EQ(std::system(restart), 0) << restart;
     ToolRun run = FinishTool(load);
     ASSERT_EQ(run.status, 1) << run.out << run.err;

@@ -34,6 +34,7 @@
 #include "tarvel/tarvel.h"
 #include "tests/support/TestFolder.h"
 #include "tests/ui/ScriptedUi.h"
+#include "tests/robust/SampleLines.h"
 #include "tools/SampleFiles.h"
 
 namespace {
@@ -113,6 +114,8 @@ extern "C" int __wrap_RecordManager(uint16_t operation, void* positionBlock, voi
 namespace {
 
 using tarvel_test::Store;
+using tarvel_test::PutLineKeys;
+using tarvel_test::PutText;
 using tarvel_test::TestFolder;
 
 // Statuses by which a store says it could not answer.
@@ -123,13 +126,6 @@ const int kFailures[] = {recman::kIoError,          recman::kDiskFull,
 
 // How many sample lines fail at each table an export reads.
 constexpr int kLinesPerTable = 3;
-
-template <size_t N>
-void Put(char (&field)[N], const std::string& text) {
-    std::memset(field, ' ', N - 1);
-    std::memcpy(field, text.data(), std::min(text.size(), N - 1));
-    field[N - 1] = '\0';
-}
 
 // What one export call gave: its status and the bytes of its blocks.
 struct Outcome {
@@ -164,33 +160,6 @@ struct ExportCall {
     std::function<void(const Outcome&)> failed;
 };
 
-struct OrderLine {
-    std::string customer, item, unit, lastPriceCode;
-    float lastPrice = 0, lastCost = 0;
-    bool lastMargin = false;
-};
-
-std::string Trim(const std::string& text) {
-    size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return "";
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-std::vector<OrderLine> SampleOrders() {
-    std::vector<OrderLine> lines;
-    std::istringstream in(TestFolder::Read(std::string(TARVEL_SOURCE_DIR) + "/data/sample/" +
-                                           tool::kSampleOrders));
-    for (std::string text; std::getline(in, text);) {
-        if (Trim(text).empty() || Trim(text)[0] == '#') continue;
-        std::vector<std::string> f;
-        std::istringstream fields(text);
-        for (std::string field; std::getline(fields, field, '|');) f.push_back(Trim(field));
-        if (f.size() < 7) continue;
-        lines.push_back({f[0], f[1], f[2], f[5], std::stof(f[3]), std::stof(f[4]), f[6] == "Y"});
-    }
-    return lines;
-}
-
 // Checks of a failure answer.
 void StatusFailed(const Outcome& o, int status = -1) { EXPECT_EQ(o.status, status); }
 
@@ -206,12 +175,12 @@ class StoreFailures : public ::testing::TestWithParam<Store> {
             GTEST_SKIP() << "no PostgreSQL server reachable through TARVEL_TEST_PG";
         m_folder = std::make_unique<TestFolder>("UTC", GetParam());
         fuzz::pricing_calls::Prepare(TARVEL_SOURCE_DIR);
-        for (const OrderLine& line : SampleOrders()) AddCalls(line);
+        for (const tool::OrderLine& line : tarvel_test::SampleOrderLines()) AddCalls(line);
     }
     void TearDown() override { g_injection = Injection{}; }
 
     // Every export call on one sample line.
-    void AddCalls(const OrderLine& line) {
+    void AddCalls(const tool::OrderLine& line) {
         const std::string key = line.customer + " " + line.item + " " + line.unit;
         auto unit = std::make_shared<CItemUnit>();
         {
@@ -224,16 +193,7 @@ class StoreFailures : public ::testing::TestWithParam<Store> {
         };
         m_calls.push_back({"DefaultPrice " + key,
                            [=] {
-                               DefaultPriceData d{};
-                               Put(d.customerNumber, line.customer);
-                               Put(d.itemNumber, line.item);
-                               Put(d.unit, line.unit);
-                               Put(d.lastPriceCode, line.lastPriceCode);
-                               d.lastPrice = line.lastPrice;
-                               d.lastCost = line.lastCost;
-                               d.lastMarginRequest = line.lastMargin ? 1 : 0;
-                               d.sequencePrice = -1;
-                               d.finalPrice = -1;
+                               DefaultPriceData d = tarvel_test::DefaultPriceBlock(line);
                                int rc = DefaultPrice(&d);
                                return Of(rc, d);
                            },
@@ -242,13 +202,11 @@ class StoreFailures : public ::testing::TestWithParam<Store> {
                            [=] {
                                MatrixPriceData d{};
                                DeviatedCostData dev{};
-                               Put(d.itemNumber, line.item);
-                               Put(d.unit, line.unit);
-                               Put(d.priceCode, line.lastPriceCode);
+                               PutText(d.itemNumber, line.item);
+                               PutText(d.unit, line.unit);
+                               PutText(d.priceCode, line.lastPriceCode);
                                d.itemUnit = fresh();
-                               Put(dev.customerNumber, line.customer);
-                               Put(dev.itemNumber, line.item);
-                               Put(dev.unit, line.unit);
+                               PutLineKeys(dev, line);
                                int rc = MatrixPrice(&d, &dev);
                                d.itemUnit = nullptr;
                                return Of(rc, d, dev);
@@ -260,11 +218,9 @@ class StoreFailures : public ::testing::TestWithParam<Store> {
         m_calls.push_back({"CalcSpecialPrice " + key,
                            [=] {
                                SpecialPriceData d{};
-                               Put(d.itemNumber, line.item);
-                               Put(d.unit, line.unit);
-                               Put(d.customerNumber, line.customer);
-                               Put(d.chainCode, "");
-                               Put(d.groupCode, "");
+                               PutLineKeys(d, line);
+                               PutText(d.chainCode, "");
+                               PutText(d.groupCode, "");
                                d.specialFound = d.dealFound = 1;
                                int rc = CalcSpecialPrice(&d);
                                return Of(rc, d);
@@ -278,11 +234,9 @@ class StoreFailures : public ::testing::TestWithParam<Store> {
                            [=] {
                                WhsMarkupPriceData d{};
                                DeviatedCostData dev{};
-                               Put(d.itemNumber, line.item);
-                               Put(d.unit, line.unit);
-                               Put(d.customerNumber, line.customer);
-                               Put(d.chainCode, "");
-                               Put(d.groupCode, "");
+                               PutLineKeys(d, line);
+                               PutText(d.chainCode, "");
+                               PutText(d.groupCode, "");
                                d.itemUnit = fresh();
                                int rc = WhsMarkupPrice(&d, &dev);
                                d.itemUnit = nullptr;
@@ -294,11 +248,9 @@ class StoreFailures : public ::testing::TestWithParam<Store> {
                                QuotePriceData d{};
                                DeviatedCostData dev{};
                                CManualPrice quote;
-                               Put(d.itemNumber, line.item);
-                               Put(d.unit, line.unit);
-                               Put(d.customerNumber, line.customer);
-                               Put(d.chainCode, "");
-                               Put(d.groupCode, "");
+                               PutLineKeys(d, line);
+                               PutText(d.chainCode, "");
+                               PutText(d.groupCode, "");
                                d.itemUnit = fresh();
                                d.devCost = &dev;
                                d.manualPrice = &quote;
@@ -319,9 +271,7 @@ class StoreFailures : public ::testing::TestWithParam<Store> {
         m_calls.push_back({"GetDeviatedCostData " + key,
                            [=] {
                                DeviatedCostData d{};
-                               Put(d.customerNumber, line.customer);
-                               Put(d.itemNumber, line.item);
-                               Put(d.unit, line.unit);
+                               PutLineKeys(d, line);
                                d.found = d.amountsFlag = 1;
                                int rc = GetDeviatedCostData(&d);
                                return Of(rc, d);
@@ -334,9 +284,7 @@ class StoreFailures : public ::testing::TestWithParam<Store> {
         m_calls.push_back({"GetAllowanceData " + key,
                            [=] {
                                AllowanceData d{};
-                               Put(d.customerNumber, line.customer);
-                               Put(d.itemNumber, line.item);
-                               Put(d.unit, line.unit);
+                               PutLineKeys(d, line);
                                d.found = 1;
                                int rc = GetAllowanceData(&d);
                                return Of(rc, d);
@@ -357,14 +305,12 @@ class StoreFailures : public ::testing::TestWithParam<Store> {
         m_calls.push_back({"ChangePrice " + key,
                            [=, this] {
                                ChangePriceData d{};
-                               Put(d.customerNumber, line.customer);
-                               Put(d.itemNumber, line.item);
-                               Put(d.unit, line.unit);
-                               Put(d.lineText, "LINE");
-                               Put(d.methodCode, "");
+                               PutLineKeys(d, line);
+                               PutText(d.lineText, "LINE");
+                               PutText(d.methodCode, "");
                                d.price = 12;
-                               d.lastPrice = line.lastPrice;
-                               d.lastCost = line.lastCost;
+                               d.lastPrice = static_cast<float>(line.lastPrice);
+                               d.lastCost = static_cast<float>(line.lastCost);
                                d.lastMarginRequest = line.lastMargin ? 1 : 0;
                                tarvel_test::ScriptedUi ui(*m_folder, {"ok"});
                                int rc = ChangePrice(&d, nullptr);

@@ -244,7 +244,8 @@ TEST(HostileFiles, TableFilesOfAnotherLayout) {
         }
     }
 
-    // Pricing from such files finds nothing and answers as for a missing record.
+    // Pricing that reads such files answers its failure value: their
+    // records are not the table's, and no price is reached past them.
     for (const auto& [donorName, bytes] : donors) {
         SCOPED_TRACE(donorName);
         for (const char* name : {"ITEMUNIT.DB", "CUST.DB", "DEVCOST.DB", "PCONT.DB", "SPECIAL.DB"})
@@ -260,10 +261,11 @@ TEST(HostileFiles, TableFilesOfAnotherLayout) {
         line.finalPrice = -1;
         EXPECT_EQ(DefaultPrice(&line), -1);
         line.itemUnit = &unit;
-        EXPECT_EQ(DefaultPrice(&line), 0);
+        EXPECT_EQ(DefaultPrice(&line), -1);
         DeviatedCostData dev{};
         std::memcpy(dev.customerNumber, "LONGNO", 6);
-        EXPECT_EQ(GetDeviatedCostData(&dev), 0);
+        dev.found = 7;
+        EXPECT_EQ(GetDeviatedCostData(&dev), -1);
         EXPECT_EQ(dev.found, 0);
     }
 }

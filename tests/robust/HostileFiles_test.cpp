@@ -244,8 +244,10 @@ TEST(HostileFiles, TableFilesOfAnotherLayout) {
         }
     }
 
-    // Pricing that reads such files answers its failure value: their
-    // records are not the table's, and no price is reached past them.
+    // Pricing that reads a record of such a file (the control and long-key
+    // files answer the lookups with records of another length) answers its
+    // failure value: no price is reached past it. The item file's one record
+    // is found by no lookup, which prices as a table without the record.
     for (const auto& [donorName, bytes] : donors) {
         SCOPED_TRACE(donorName);
         for (const char* name : {"ITEMUNIT.DB", "CUST.DB", "DEVCOST.DB", "PCONT.DB", "SPECIAL.DB"})
@@ -261,11 +263,12 @@ TEST(HostileFiles, TableFilesOfAnotherLayout) {
         line.finalPrice = -1;
         EXPECT_EQ(DefaultPrice(&line), -1);
         line.itemUnit = &unit;
-        EXPECT_EQ(DefaultPrice(&line), -1);
+        const int answer = donorName == "ITEM.DB" ? 0 : -1;
+        EXPECT_EQ(DefaultPrice(&line), answer);
         DeviatedCostData dev{};
         std::memcpy(dev.customerNumber, "LONGNO", 6);
         dev.found = 7;
-        EXPECT_EQ(GetDeviatedCostData(&dev), -1);
+        EXPECT_EQ(GetDeviatedCostData(&dev), answer);
         EXPECT_EQ(dev.found, 0);
     }
 }

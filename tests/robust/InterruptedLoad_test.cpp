@@ -43,21 +43,12 @@ TEST_P(InterruptedLoad, EndsAtABatchBoundaryAndResumes) {
     ASSERT_GT(stored, 0) << offset << " is no line end";
     ASSERT_LT(stored, kItems) << "the load ended before the signal";
     EXPECT_EQ(stored % CBtrieveDB::kLinesPerCommit, 0);
-    {
-        CItemDB items;
-        ASSERT_EQ(items.Open(), 0);
-        EXPECT_EQ(items.GetRecordCount(), static_cast<uint32_t>(stored));
-        for (int i : {0, stored - 1}) EXPECT_EQ(CheckTestItem(items, i), 0) << "item " << i;
-        EXPECT_EQ(CheckTestItem(items, stored), recman::kKeyNotFound);
-    }
+    ExpectFirstItems(stored);
 
     run = RunTool({"load", "ITEM.DB", "items.txt", "--offset", match[1]}, folder.path(),
                   folder.path());
     ASSERT_EQ(run.status, 0) << run.out << run.err;
-    CItemDB items;
-    ASSERT_EQ(items.Open(), 0);
-    EXPECT_EQ(items.GetRecordCount(), static_cast<uint32_t>(kItems));
-    for (int i = 0; i < kItems; i += 97) ASSERT_EQ(CheckTestItem(items, i), 0) << "item " << i;
+    ExpectFirstItems(kItems);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, InterruptedLoad, ::testing::Values(SIGINT, SIGTERM),

@@ -64,6 +64,19 @@ struct ItemFile {
     }
 };
 
+// ITEM.DB of the data folder holds exactly items 0 to count - 1: their
+// number, every 97th of them and the last whole, and not the next.
+inline void ExpectFirstItems(int count) {
+    CItemDB items;
+    ASSERT_EQ(items.Open(), 0);
+    EXPECT_EQ(items.GetRecordCount(), static_cast<uint32_t>(count));
+    for (int i = 0; i < count; i += 97) ASSERT_EQ(CheckTestItem(items, i), 0) << "item " << i;
+    if (count > 0) {
+        EXPECT_EQ(CheckTestItem(items, count - 1), 0) << "item " << count - 1;
+    }
+    EXPECT_EQ(CheckTestItem(items, count), recman::kKeyNotFound) << "item " << count;
+}
+
 // Waits (up to 30 seconds) until ITEM.DB of the data folder holds a record:
 // a load running in another process has committed its first batch.
 inline void WaitForFirstItems() {

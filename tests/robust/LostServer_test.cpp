@@ -164,22 +164,13 @@ TEST(LostServer, LoadUnderARestartStopsWholeAndResumes) {
     const int stored = file.LinesBefore(static_cast<uint32_t>(std::stoul(offset)));
     ASSERT_GT(stored, 0) << offset << " is no line end";
     std::printf("server restart: %d of %d lines stored before it\n", stored, kItems);
-    {
-        // This process's own connection was cut too: the next read makes a
-        // new one.
-        CItemDB items;
-        ASSERT_EQ(items.Open(), 0);
-        EXPECT_EQ(items.GetRecordCount(), static_cast<uint32_t>(stored));
-        for (int i = 0; i < stored; i += 97) ASSERT_EQ(CheckTestItem(items, i), 0) << "item " << i;
-        EXPECT_EQ(CheckTestItem(items, stored), recman::kKeyNotFound);
-    }
+    // This process's own connection was cut too: the next read makes a new
+    // one.
+    ExpectFirstItems(stored);
     run = RunTool({"load", "ITEM.DB", "items.txt", "--offset", offset}, folder.path(),
                   folder.path());
     ASSERT_EQ(run.status, 0) << run.out << run.err;
-    CItemDB items;
-    ASSERT_EQ(items.Open(), 0);
-    EXPECT_EQ(items.GetRecordCount(), static_cast<uint32_t>(kItems));
-    for (int i = 0; i < kItems; i += 97) ASSERT_EQ(CheckTestItem(items, i), 0) << "item " << i;
+    ExpectFirstItems(kItems);
 }
 
 }  // namespace

@@ -4,13 +4,16 @@
 // A pricing method reads inside one read scope of the record manager: each
 // file it reads shows one state for the whole call (and costs one read
 // transaction, not one per read). Price validation and the dialogs, which
-// may wait for the user, read outside any scope.
+// may wait for the user, read outside any scope. Every table read of these
+// exports is strict (store/StoreFailure.h): a read the store cannot answer
+// makes the export answer its failure value, never a price reached past it.
 #include "dialogs/DialogEntryPoints.h"
 #include "frame/CallEnvironment.h"
 #include "frame/ExportFailures.h"
 #include "frame/ExportFrame.h"
 #include "platform/recman/Engine.h"
 #include "pricing/PricingEntryPoints.h"
+#include "store/StoreFailure.h"
 #include "tarvel/tarvel.h"
 
 using frame::RunExport;
@@ -19,11 +22,13 @@ namespace failure = frame::failure;
 namespace {
 int Failed() { return failure::kStatus; }
 
-// Runs body(env) in the export frame, inside a read scope when reads is set.
+// Runs body(env) in the export frame with strict table reads, inside a read
+// scope when reads is set.
 template <class Body, class OnException>
 auto RunWithEnvironment(bool reads, Body&& body, OnException&& onException) {
     return RunExport(
         [&] {
+            store::StrictReads strict;
             frame::CallEnvironment call;
             if (!reads) return body(call.Env());
             recman::ReadScope scope;

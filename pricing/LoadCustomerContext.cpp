@@ -64,13 +64,26 @@ bool LoadCustomerPricingContext(const Environment& env, const char* customerNumb
         return true;
     }
     UseSystemSequence(context, env.params);
+    // A read that fails part way raises out of here: the context then holds
+    // no customer, so that no later call takes the half-read values for the
+    // customer's.
+    struct HoldsNoneUnlessDone {
+        CustomerPricingContext& context;
+        bool done = false;
+        ~HoldsNoneUnlessDone() {
+            if (!done) context.m_customerNumber = "      ";
+        }
+    } loading{context};
 
     CCustomerDB customers;
     CCustomer customer;
     int rc = customers.Open();
     if (rc == 0) rc = customers.GetCustomer(number.c_str(), customer, 0);
     if (trace) trace->Note("customer '%s': status %d", number.c_str(), rc);
-    if (rc != 0) return false;
+    if (rc != 0) {
+        loading.done = true;
+        return false;
+    }
 
     std::string chain = FixedText(customer.m_chainCode.str(), 4, true);
     CPriceSeqDB sequences;
@@ -106,6 +119,7 @@ bool LoadCustomerPricingContext(const Environment& env, const char* customerNumb
     if (trace)
         trace->Note("markup %s, product line markups %s", context.m_bMarkupOn ? "on" : "off",
                     context.m_bProductLineMarkup ? "exist" : "none");
+    loading.done = true;
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "store/RecordManagerCall.h"
+#include "store/StoreFailure.h"
 #include "store/UpdateLineError.h"
 
 using namespace recman;
@@ -34,8 +35,10 @@ CBtrieveDB::~CBtrieveDB() {
 }
 
 int CBtrieveDB::Call(int operation, void* data, uint16_t* length, void* key, int keyNumber) {
-    return RecordManagerCall(operation, m_posBlock, data, length, key,
-                             static_cast<int8_t>(keyNumber));
+    int rc = RecordManagerCall(operation, m_posBlock, data, length, key,
+                               static_cast<int8_t>(keyNumber));
+    if (rc != 0 && store::IsReadOperation(operation)) store::CheckRead(GetFileName(), rc);
+    return rc;
 }
 
 int CBtrieveDB::Guarded(int operation, void* data, uint16_t* length, void* key, int keyNumber) {
@@ -136,10 +139,15 @@ bool CBtrieveDB::OpenUpdateFile(const char* fileName, uint32_t startOffset, int 
     m_updateFile.Seek(startOffset, CFile::begin);
     m_offset = startOffset;
     m_messageCount = 0;
+    m_stopped = false;
     if (!rebuild) return true;
 
+    // The record manager replaces a table in one step (the old one stays
+    // until the new one is there); what it cannot replace (a folder, a file
+    // it may not remove) is moved out of the way first.
     CString path = (m_bOpen && !m_strPath.IsEmpty()) ? m_strPath : GetFileName();
     Close();
+    if (Create(path) == 0) return true;
     if (!RemoveTableFile(path)) MoveAsideTableFile(path);
     return Create(path) == 0;
 }
@@ -310,8 +318,10 @@ int CBtrieveDB::ReadKeyed(int operation, uint8_t* buffer, uint16_t bufferSize, v
     int rc = Guarded(operation, buffer, &length, key, keyNumber);
     if (returned) *returned = length;
     if (rc != 0) return rc;
-    if (expectedLength != 0 ? length != expectedLength : length < minLength)
+    if (expectedLength != 0 ? length != expectedLength : length < minLength) {
+        store::CheckRead(GetFileName(), status::kWrongLength);
         return status::kWrongLength;
+    }
     return 0;
 }
 
@@ -380,16 +390,35 @@ void CBtrieveDB::ApplyUpdateLine() {
     }
 }
 
+bool CBtrieveDB::StopRequested() {
+    if (m_stopFlag && *m_stopFlag != 0) m_stopped = true;
+    return m_stopped;
+}
+
+void CBtrieveDB::StopAtStoreFailure(uint32_t start, int listed, int32_t counted) {
+    while (m_messages.GetCount() > listed) m_messages.RemoveTail();
+    m_messageCount = counted;
+    m_offset = start;
+    m_stopped = true;
+    const int status = LastStoreFailedStatus();
+    AddMessageF("Error %d Writing to Database: %s; nothing from offset %ld on was applied", status,
+                status == recman::kDiskFull ? "the disk is full" : "the store failed",
+                static_cast<long>(start));
+}
+
 void CBtrieveDB::RunUpdate(const std::function<void(uint32_t, uint32_t)>& progress) {
     auto report = [&] {
         if (progress) progress(m_offset, m_lastOffset);
     };
-    while (m_offset <= m_lastOffset) {
+    bool ownBatches = true;
+    while (m_offset <= m_lastOffset && !(ownBatches && StopRequested())) {
         const uint32_t start = m_offset;
         const int listed = m_messages.GetCount();
         const int32_t counted = m_messageCount;
+        const uint32_t fullBefore = StoreFailedAnswers();
         if (TransactionCall(kBeginTransaction) != 0) {
             // The caller's own transaction holds the lines.
+            ownBatches = false;
             ApplyUpdateLine();
             report();
             continue;
@@ -402,12 +431,22 @@ void CBtrieveDB::RunUpdate(const std::function<void(uint32_t, uint32_t)>& progre
                 if (table) table->TransactionCall(kAbortTransaction);
             }
         } abort{this};
-        for (int n = 0; n < kLinesPerCommit && m_offset <= m_lastOffset; ++n) ApplyUpdateLine();
+        for (int n = 0; n < kLinesPerCommit && m_offset <= m_lastOffset; ++n) {
+            ApplyUpdateLine();
+            if (StoreFailedAnswers() != fullBefore) break;
+        }
+        if (StoreFailedAnswers() != fullBefore) {
+            // Every further line would fail alike: the batch is undone and the
+            // run ends where it began, to be resumed once the store is mended
+            // (there is room again, the server is back).
+            return StopAtStoreFailure(start, listed, counted);
+        }
         abort.table = nullptr;
         if (TransactionCall(kEndTransaction) == 0) {
             report();
             continue;
         }
+        if (StoreFailedAnswers() != fullBefore) return StopAtStoreFailure(start, listed, counted);
         // Nothing of the batch is stored: its lines again, one by one, with
         // only the messages they give now.
         const uint32_t end = m_offset;
@@ -419,8 +458,14 @@ void CBtrieveDB::RunUpdate(const std::function<void(uint32_t, uint32_t)>& progre
             return;
         }
         m_offset = start;
-        while (m_offset < end && m_offset <= m_lastOffset) {
+        while (m_offset < end && m_offset <= m_lastOffset && !StopRequested()) {
+            const uint32_t lineStart = m_offset;
+            const int lineListed = m_messages.GetCount();
+            const int32_t lineCounted = m_messageCount;
+            const uint32_t lineFull = StoreFailedAnswers();
             ApplyUpdateLine();
+            if (StoreFailedAnswers() != lineFull)
+                return StopAtStoreFailure(lineStart, lineListed, lineCounted);
             report();
         }
     }

@@ -10,6 +10,7 @@
 #ifndef TARVEL_STORE_CBTRIEVEDB_H
 #define TARVEL_STORE_CBTRIEVEDB_H
 
+#include <csignal>
 #include <cstdint>
 #include <functional>
 #include <string_view>
@@ -127,6 +128,26 @@ class CBtrieveDB {
     void RunUpdate(const std::function<void(uint32_t, uint32_t)>& progress = {});
     static constexpr int kLinesPerCommit = 500;
 
+    //
+    // A run whose store fails (status 18, the disk is full, or 2, an I/O
+    // error such as a lost server connection, from any record manager call
+    // of a batch) undoes the batch and ends where the batch began, with one
+    // message "Error %d Writing to Database: the disk is full; nothing from
+    // offset %ld on was applied" ("the store failed" for 2) in place of the
+    // batch's messages.
+    //
+    // Lets a run be asked to stop (from a signal handler: the flag is only
+    // read). RunUpdate looks at *flag before each batch, that is after each
+    // commit, and when it is nonzero ends the run there. Null (the default)
+    // never stops. A run inside the caller's transaction stops before any
+    // line, or not at all, and goes on past a failed store line by line.
+    void StopWhen(const volatile sig_atomic_t* flag) { m_stopFlag = flag; }
+    // Whether the run ended early at a batch boundary, asked to stop or at a
+    // failed store, until the next OpenUpdateFile: every line before m_offset is
+    // stored, none from there on is touched, and a run from m_offset
+    // finishes the job.
+    bool WasStopped() const { return m_stopped; }
+
     // Appends a message to m_messages.
     void AddMessage(const CString& text);
     // printf-style AddMessage.
@@ -192,6 +213,14 @@ class CBtrieveDB {
 
   private:
     char m_lastReadChar = 0;  // the last byte ReadUpdateChars gave
+    const volatile sig_atomic_t* m_stopFlag = nullptr;
+    bool m_stopped = false;
+
+    // Whether the run was asked to stop; notes it in m_stopped.
+    bool StopRequested();
+    // Ends the run at a failed store: the messages since listed (counted)
+    // are dropped, the run stops at start with its one message.
+    void StopAtStoreFailure(uint32_t start, int listed, int32_t counted);
 
     int Call(int operation, void* data, uint16_t* length, void* key, int keyNumber);
     // Begin, end or abort the process's transaction (no file is needed).

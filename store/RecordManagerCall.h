@@ -12,4 +12,12 @@
 int RecordManagerCall(int operation, void* positionBlock, void* data, uint16_t* length,
                       void* key, int8_t keyNumber);
 
+// How many calls of this thread the record manager has answered with a
+// status that fails every call after it alike, until someone mends the
+// store: 18 (the disk is full) or 2 (an I/O error: a failing disk, a lost
+// server). An update run compares the count before and after a line.
+uint32_t StoreFailedAnswers();
+// The status of the last such answer (0 before any).
+int LastStoreFailedStatus();
+
 #endif

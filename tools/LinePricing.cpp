@@ -7,6 +7,7 @@
 #include "pricing/CallTrace.h"
 #include "pricing/DefaultPrice.h"
 #include "pricing/Trace.h"
+#include "store/StoreFailure.h"
 
 namespace tool {
 
@@ -58,6 +59,12 @@ PricedLine PriceLine(const LineRequest& request, bool explain) {
         line.status = DefaultPrice(&d);
     }
     line.notes = std::move(trace.notes);
+    store::StoreFailureNote failure = store::LastStoreFailure();
+    if (line.status != 0 && failure.status != 0) {
+        line.storeFailure = "reading " + std::string(failure.table.c_str()) +
+                            " failed with status " + std::to_string(failure.status);
+        if (explain) line.notes.push_back(line.storeFailure + ": no price");
+    }
     for (const std::string& note : line.notes)
         if (note.rfind(pricing::kReachedNote, 0) == 0)
             line.how = note.substr(pricing::kReachedNote.size());

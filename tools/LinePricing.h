@@ -27,6 +27,9 @@ struct PricedLine {
     DefaultPriceData block{};        // the request block after the call
     std::vector<std::string> notes;  // the trace, when asked for
     std::string how;                 // how the price was reached, from the trace
+    // With status -1 because a table could not be read: "reading TABLE
+    // failed with status N" (also the trace's last note); else empty.
+    std::string storeFailure;
 };
 
 // The texts of request that do not fit their fields, named ("--item"); ""

@@ -68,6 +68,11 @@ int RunPrice(const Invocation& call) {
 
     bool explain = call.Has("explain");
     PricedLine line = PriceLine(request, explain);
+    if (line.status != 0 && !line.storeFailure.empty()) {
+        if (explain) std::printf("%s\n", JoinNotes(line.notes).c_str());
+        std::fflush(stdout);
+        return Fail(kExitProblems, "no price: " + line.storeFailure);
+    }
     if (line.status != 0)
         return Fail(kExitProblems, "no item unit " + request.item + " " + request.unit +
                                        " (DefaultPrice returned " + std::to_string(line.status) +
@@ -119,7 +124,9 @@ int RunOrders(const Invocation& call) {
         documented += ok ? 1 : 0;
         std::string price = line.status == 0 ? Amount(line.block.finalPrice) : "-";
         std::string code = line.status == 0 ? TrimCode(line.block.methodCode) : "-";
-        std::string how = line.status == 0 ? line.how : "no such item unit";
+        std::string how = line.status == 0            ? line.how
+                          : line.storeFailure.empty() ? "no such item unit"
+                                                      : line.storeFailure;
         if (json) {
             std::printf("%s\n", JsonObject({{"customer", order.customer},
                                             {"item", order.item},

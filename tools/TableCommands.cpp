@@ -3,6 +3,7 @@
 // A table is named by its registered file name (CONTROL.DB, ITEM.DB, ... in
 // any case) and always lives in the data folder under that name: a table
 // argument never becomes a path of its own.
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -112,6 +113,36 @@ std::optional<int> CheckUpdateFile(const Invocation& call, const TableInfo& info
     return std::nullopt;
 }
 
+// Ctrl-C or SIGTERM during a load: the run ends at its next batch boundary.
+volatile sig_atomic_t g_stopLoad = 0;
+
+void StopLoad(int) { g_stopLoad = 1; }
+
+// Catches SIGINT and SIGTERM for its lifetime, once each: a second signal
+// has its default effect (the open batch is then lost whole, never half).
+class StopSignals {
+  public:
+    StopSignals() {
+        g_stopLoad = 0;
+        struct sigaction action {};
+        action.sa_handler = StopLoad;
+        action.sa_flags = SA_RESTART | SA_RESETHAND;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGINT, &action, &m_int);
+        sigaction(SIGTERM, &action, &m_term);
+    }
+    ~StopSignals() {
+        sigaction(SIGINT, &m_int, nullptr);
+        sigaction(SIGTERM, &m_term, nullptr);
+    }
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+
+  private:
+    struct sigaction m_int {};
+    struct sigaction m_term {};
+};
+
 }  // namespace
 
 int RunCreate(const Invocation& call) {
@@ -159,12 +190,19 @@ int RunLoad(const Invocation& call) {
         if (rc != 0) return CannotOpen(*info, rc);
     }
     {
+        StopSignals signals;
+        table->StopWhen(&g_stopLoad);
         ProgressBar bar(updateName, offset, table->GetLastOffset());
         table->RunUpdate([&](uint32_t done, uint32_t) { bar.Show(done); });
     }
     for (const CString& message : table->GetMessages())
         std::printf("%s\n", OneLine(message.str()).c_str());
     std::fflush(stdout);
+    if (table->WasStopped()) {
+        std::fprintf(stderr, "tarvel: load of %s stopped; resume with --offset %lu\n",
+                     info->fileName, static_cast<unsigned long>(table->GetOffset()));
+        return kExitProblems;
+    }
     return table->GetMessages().IsEmpty() ? kExitOk : kExitProblems;
 }
 

@@ -399,10 +399,18 @@ public:
         // The new file is built beside path and moved into place, so that
         // the file at path is always complete, and a failure leaves the old
         // one.
+        // The old file stays at path until the new one takes its place in
+        // one rename: a process killed on the way leaves the old table or
+        // the new, never none. The old file's journal goes first (its
+        // committed work moved into the file), so that it is never taken
+        // for the new file's.
         std::string temp;
         if (Status st = MakeTemporary(path, &temp); st != kSuccess) return st;
         Status st = Build(temp, layout);
-        if (st == kSuccess) st = Remove(path);
+        if (st == kSuccess) {
+            Checkpoint(path);
+            st = RemoveJournals(path);
+        }
         if (st == kSuccess && ::rename(temp.c_str(), path.c_str()) != 0) {
             st = FromErrno(errno, kCreateError);
         }
@@ -485,6 +493,22 @@ private:
         if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
             return errno == EISDIR ? kCreateError : FromErrno(errno, kCreateError);
         }
+        return RemoveJournals(path);
+    }
+
+    // Moves the committed work in the journal of the database at path (when
+    // there is one) into the file itself, as far as no reader holds it back.
+    static void Checkpoint(const std::string& path) {
+        struct stat st {};
+        if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+        Connection db;
+        if (OpenConnection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, &db) != kSuccess)
+            return;
+        sqlite3_wal_checkpoint_v2(db.get(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    }
+
+    // Removes the journal files beside path.
+    static Status RemoveJournals(const std::string& path) {
         for (const char* suffix : {"-wal", "-shm", "-journal"}) {
             const std::string companion = path + suffix;
             if (::unlink(companion.c_str()) != 0 && errno != ENOENT) {

@@ -128,7 +128,9 @@ TEST(HostileFiles, TableFilesThatAreNotTablesAreRefusedAndLeftAlone) {
         CControl setting;
         EXPECT_EQ(table.GetValue(setting, "SLS_CONTROL.SEQ"), status::kFileNotOpen);
 
-        // The exports fall back to their defaults.
+        // The parameters fall back to their defaults; a pricing call that
+        // cannot read a table it needs answers its failure value, never a
+        // price reached without it.
         ReloadSystemParameters();
         EXPECT_EQ(SubtractAllowance(), 0);
         DefaultPriceData line{};
@@ -141,12 +143,22 @@ TEST(HostileFiles, TableFilesThatAreNotTablesAreRefusedAndLeftAlone) {
         CItemUnit unit;
         unit.m_salesCost = 10;
         line.itemUnit = &unit;
-        EXPECT_EQ(DefaultPrice(&line), 0);
+        EXPECT_EQ(DefaultPrice(&line), -1);  // nor the customer
         DeviatedCostData dev{};
         std::memcpy(dev.customerNumber, "C00001", 6);
         dev.found = 7;
-        EXPECT_EQ(GetDeviatedCostData(&dev), 0);
+        EXPECT_EQ(GetDeviatedCostData(&dev), -1);
         EXPECT_EQ(dev.found, 0);
+        ToolRun price = RunTool({"price", "--customer", "C00001", "--item", "ITEM1", "--unit", "CS",
+                                 "--explain"},
+                                folder.path(), folder.path());
+        EXPECT_EQ(price.status, 1);
+        EXPECT_NE(price.err.find("no price: reading ITEMUNIT.DB failed with status 30"),
+                  std::string::npos)
+            << price.err;
+        EXPECT_NE(price.out.find("reading ITEMUNIT.DB failed with status 30: no price"),
+                  std::string::npos)
+            << price.out;
 
         // The tool says why and changes nothing.
         ToolRun dump = RunTool({"dump", "CONTROL.DB"}, folder.path(), folder.path());
@@ -232,7 +244,10 @@ TEST(HostileFiles, TableFilesOfAnotherLayout) {
         }
     }
 
-    // Pricing from such files finds nothing and answers as for a missing record.
+    // Pricing that reads a record of such a file (the control and long-key
+    // files answer the lookups with records of another length) answers its
+    // failure value: no price is reached past it. The item file's one record
+    // is found by no lookup, which prices as a table without the record.
     for (const auto& [donorName, bytes] : donors) {
         SCOPED_TRACE(donorName);
         for (const char* name : {"ITEMUNIT.DB", "CUST.DB", "DEVCOST.DB", "PCONT.DB", "SPECIAL.DB"})
@@ -248,10 +263,12 @@ TEST(HostileFiles, TableFilesOfAnotherLayout) {
         line.finalPrice = -1;
         EXPECT_EQ(DefaultPrice(&line), -1);
         line.itemUnit = &unit;
-        EXPECT_EQ(DefaultPrice(&line), 0);
+        const int answer = donorName == "ITEM.DB" ? 0 : -1;
+        EXPECT_EQ(DefaultPrice(&line), answer);
         DeviatedCostData dev{};
         std::memcpy(dev.customerNumber, "LONGNO", 6);
-        EXPECT_EQ(GetDeviatedCostData(&dev), 0);
+        dev.found = 7;
+        EXPECT_EQ(GetDeviatedCostData(&dev), answer);
         EXPECT_EQ(dev.found, 0);
     }
 }

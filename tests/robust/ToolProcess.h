@@ -29,22 +29,29 @@ struct ToolRun {
     std::string err;
 };
 
-// Runs the tool with args in cwd, with env (name, value) set on top of this
+// A tool run started in the background (StartTool); FinishTool waits for it.
+struct ToolChild {
+    pid_t pid = -1;
+    std::string outPath;
+    std::string errPath;
+};
+
+// Starts the tool with args in cwd, with env (name, value) set on top of this
 // process's environment. Output is collected through files in outDir.
-inline ToolRun RunTool(const std::vector<std::string>& args, const std::string& cwd,
-                       const std::string& outDir,
-                       const std::vector<std::pair<std::string, std::string>>& env = {}) {
-    std::string outPath = outDir + "/.tool-out", errPath = outDir + "/.tool-err";
+inline ToolChild StartTool(const std::vector<std::string>& args, const std::string& cwd,
+                           const std::string& outDir,
+                           const std::vector<std::pair<std::string, std::string>>& env = {}) {
+    ToolChild child{-1, outDir + "/.tool-out", outDir + "/.tool-err"};
     std::vector<std::string> argv = {ToolPath()};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> raw;
     for (std::string& a : argv) raw.push_back(a.data());
     raw.push_back(nullptr);
 
-    pid_t pid = fork();
-    if (pid == 0) {
-        int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    child.pid = fork();
+    if (child.pid == 0) {
+        int out = open(child.outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int err = open(child.errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(127);
         if (chdir(cwd.c_str()) != 0) _exit(127);
         for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
@@ -59,15 +66,27 @@ inline ToolRun RunTool(const std::vector<std::string>& args, const std::string& 
         execv(raw[0], raw.data());
         _exit(127);
     }
+    return child;
+}
+
+// Waits for a tool started by StartTool and collects what it wrote.
+inline ToolRun FinishTool(const ToolChild& child) {
     ToolRun run;
     int wstatus = 0;
-    if (pid > 0 && waitpid(pid, &wstatus, 0) == pid && WIFEXITED(wstatus))
+    if (child.pid > 0 && waitpid(child.pid, &wstatus, 0) == child.pid && WIFEXITED(wstatus))
         run.status = WEXITSTATUS(wstatus);
-    run.out = TestFolder::Read(outPath);
-    run.err = TestFolder::Read(errPath);
-    unlink(outPath.c_str());
-    unlink(errPath.c_str());
+    run.out = TestFolder::Read(child.outPath);
+    run.err = TestFolder::Read(child.errPath);
+    unlink(child.outPath.c_str());
+    unlink(child.errPath.c_str());
     return run;
+}
+
+// Runs the tool to its end (StartTool, then FinishTool).
+inline ToolRun RunTool(const std::vector<std::string>& args, const std::string& cwd,
+                       const std::string& outDir,
+                       const std::vector<std::pair<std::string, std::string>>& env = {}) {
+    return FinishTool(StartTool(args, cwd, outDir, env));
 }
 
 }  // namespace tarvel_test

@@ -1,0 +1,110 @@
+#include "tools/serve/Routes.h"
+
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <vector>
+
+#include "tools/Json.h"
+#include "tools/LinePricing.h"
+#include "tools/Params.h"
+#include "tools/serve/ErrorReply.h"
+#include "tools/serve/LineFields.h"
+
+namespace serve {
+
+namespace {
+
+constexpr const char* kJson = "application/json";
+
+const char* const kRoutes[] = {"/v1/price", "/v1/prices", "/v1/params", "/health", "/metrics"};
+
+// The exports are called one at a time.
+std::mutex g_exportMutex;
+
+tool::PricedLine Price(const LineAsk& line) {
+    std::lock_guard<std::mutex> lock(g_exportMutex);
+    return tool::PriceLine(line.request, line.explain);
+}
+
+FieldError NoItemUnit(const tool::LineRequest& request) {
+    return {"no_item_unit", "unit",
+            "no item unit " + request.item + " " + request.unit + " (DefaultPrice returned -1)"};
+}
+
+void PriceOne(const httplib::Request& request, httplib::Response& response, Metrics& metrics) {
+    nlohmann::json body;
+    FieldError error;
+    LineAsk line;
+    if (!ParseBody(request.body, body, error) || !ReadLine(body, "", line, error))
+        return Refuse(response, 400, error, metrics);
+    tool::PricedLine priced = Price(line);
+    metrics.CountLines(1);
+    if (priced.status != 0) return Refuse(response, 404, NoItemUnit(line.request), metrics);
+    response.set_content(tool::JsonObject(tool::PricedFields(priced, line.explain)) + "\n", kJson);
+}
+
+void PriceMany(const httplib::Request& request, httplib::Response& response,
+               const ServeSettings& settings, Metrics& metrics) {
+    nlohmann::json body;
+    FieldError error;
+    std::vector<LineAsk> lines;
+    if (!ParseBody(request.body, body, error) ||
+        !ReadBatch(body, settings.maxLines, lines, error))
+        return Refuse(response, 400, error, metrics);
+    std::string out = "{\"lines\":[";
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0) out += ',';
+        tool::PricedLine priced = Price(lines[i]);
+        if (priced.status == 0) {
+            out += tool::JsonObject(tool::PricedFields(priced, lines[i].explain));
+        } else {
+            FieldError missing = NoItemUnit(lines[i].request);
+            missing.field = "lines[" + std::to_string(i) + "].unit";
+            std::string object = ErrorBody(missing);
+            object.pop_back();  // its line end
+            out += object;
+        }
+    }
+    out += "]}\n";
+    metrics.CountLines(lines.size());
+    response.set_content(out, kJson);
+}
+
+void Params(httplib::Response& response) {
+    std::vector<std::pair<std::string, std::string>> fields;
+    {
+        std::lock_guard<std::mutex> lock(g_exportMutex);
+        fields = tool::LoadedParameters();
+    }
+    response.set_content(tool::JsonObject(fields) + "\n", kJson);
+}
+
+}  // namespace
+
+std::string RouteOf(const std::string& path) {
+    for (const char* route : kRoutes)
+        if (path == route) return route;
+    return "other";
+}
+
+void AddRoutes(httplib::Server& server, const ServeSettings& settings, Metrics& metrics) {
+    server.Post("/v1/price", [&metrics](const httplib::Request& request,
+                                        httplib::Response& response) {
+        PriceOne(request, response, metrics);
+    });
+    server.Post("/v1/prices",
+                [&settings, &metrics](const httplib::Request& request,
+                                      httplib::Response& response) {
+                    PriceMany(request, response, settings, metrics);
+                });
+    server.Get("/v1/params",
+               [](const httplib::Request&, httplib::Response& response) { Params(response); });
+    server.Get("/health", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content("{\"status\":\"ok\"}\n", kJson);
+    });
+    server.Get("/metrics", [&metrics](const httplib::Request&, httplib::Response& response) {
+        response.set_content(metrics.Render(), "text/plain; version=0.0.4");
+    });
+}
+
+}  // namespace serve

@@ -183,6 +183,11 @@ std::string ToolPrice(const SampleFolder& data, const json& line, bool explain) 
     return data.Tool(args).out;
 }
 
+std::string TraceFromPriceCode(const std::string& trace) {
+    size_t start = trace.find("\nprice code and matrix\n");
+    return start == std::string::npos ? "" : trace.substr(start);
+}
+
 std::string Trim(std::string code) {
     while (!code.empty() && code.back() == ' ') code.pop_back();
     return code;
@@ -219,7 +224,21 @@ TEST(PricingService, EveryEndpointGivesTheFiguresOfTheToolAndWritesNothing) {
         auto single = client.Post("/v1/price", line.dump(), "application/json");
         ASSERT_TRUE(single) << i;
         EXPECT_EQ(single->status, 200) << single->body;
-        EXPECT_EQ(single->body, ToolPrice(data, orders[i].line, explain)) << line.dump();
+        std::string tool = ToolPrice(data, orders[i].line, explain);
+        if (!explain) {
+            EXPECT_EQ(single->body, tool) << line.dump();
+            continue;
+        }
+        // The trace tells whether the customer was read afresh or was the
+        // one priced last, which differs between the service and one tool
+        // run; the figures and the trace from the price code on do not.
+        json served = json::parse(single->body), printed = json::parse(tool);
+        std::string servedTrace = served["explain"], printedTrace = printed["explain"];
+        served.erase("explain");
+        printed.erase("explain");
+        EXPECT_EQ(served, printed) << line.dump();
+        EXPECT_EQ(TraceFromPriceCode(servedTrace), TraceFromPriceCode(printedTrace));
+        EXPECT_NE(TraceFromPriceCode(servedTrace).find("reached by: "), std::string::npos);
     }
 
     auto many = client.Post("/v1/prices", batch.dump(), "application/json");
@@ -271,7 +290,7 @@ struct Refusal {
 };
 
 TEST(PricingService, BadRequestsGetTheirDefinedAnswer) {
-    const std::string line = R"("customer":"C00001","item":"100200","unit":"CS")";
+    const std::string line = R"("customer":"B00001","item":"200100","unit":"CS")";
     const std::vector<Refusal> cases = {
         {"not json", "POST", "/v1/price", "{\"customer\":", 400, "bad_json", ""},
         {"empty body", "POST", "/v1/price", "", 400, "bad_json", ""},
@@ -355,7 +374,7 @@ TEST(PricingService, ABearerTokenIsAskedOfEveryCallerButTheHealthCheck) {
     chmod(tokenFile.c_str(), 0600);
     Service service(data, {"--token-file", tokenFile});
     ASSERT_NE(service.port(), 0);
-    const std::string line = R"({"customer":"C00001","item":"100200","unit":"CS"})";
+    const std::string line = R"({"customer":"B00001","item":"200100","unit":"CS"})";
 
     struct Case {
         const char* authorization;  // null: no header
@@ -481,13 +500,14 @@ TEST(PricingService, ALoadByAnotherProcessIsSeenByTheNextRequest) {
     EXPECT_EQ(json::parse(before->body)["finalPrice"], "41.85");
     EXPECT_EQ(json::parse(before->body)["methodCode"], "LMAL");
 
-    data.folder.Write("no-allowances.txt", "");
-    ToolRun load = data.Tool({"load", "ALLOW.DB", "no-allowances.txt", "--rebuild"});
+    // The allowance becomes 0.50: 42.60 less 0.50.
+    data.folder.Write("allowance.txt", "D00001100200      EA       0.50 \n");
+    ToolRun load = data.Tool({"load", "ALLOW.DB", "allowance.txt"});
     ASSERT_EQ(load.status, 0) << load.out << load.err;
 
     auto after = service.Client().Post("/v1/price", line.dump(), "application/json");
     ASSERT_TRUE(after);
-    EXPECT_EQ(json::parse(after->body)["finalPrice"], "42.60");
+    EXPECT_EQ(json::parse(after->body)["finalPrice"], "42.10");
     EXPECT_EQ(after->body, ToolPrice(data, line, false));
     EXPECT_EQ(service.Stop(), 0);
 }

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
@@ -257,6 +258,25 @@ TEST(PricingService, EveryEndpointGivesTheFiguresOfTheToolAndWritesNothing) {
     EXPECT_EQ(params->status, 200);
     EXPECT_EQ(params->body, data.Tool({"params", "--json"}).out);
 
+    // The price book streams a line per item unit with the figures of
+    // `tarvel price` for that customer and unit.
+    auto book = client.Get("/v1/customers/B00001/price-book?productLine=DY");
+    ASSERT_TRUE(book);
+    ASSERT_EQ(book->status, 200) << book->body;
+    EXPECT_EQ(book->get_header_value("Content-Type"), "application/x-ndjson");
+    std::stringstream bookLines(book->body);
+    size_t bookCount = 0;
+    for (std::string text; std::getline(bookLines, text); ++bookCount) {
+        json served = json::parse(text);
+        json line = {{"customer", "B00001"}, {"item", served["item"]}, {"unit", served["unit"]},
+                     {"lastPrice", 0.0},     {"lastCost", 0.0},        {"lastPriceCode", ""},
+                     {"lastMargin", false}};
+        json printed = json::parse(ToolPrice(data, line, false));
+        for (const auto& [name, value] : printed.items()) EXPECT_EQ(served[name], value) << text;
+        EXPECT_TRUE(served.contains("margin") && served.contains("method")) << text;
+    }
+    EXPECT_GT(bookCount, 1u);
+
     auto health = client.Get("/health");
     ASSERT_TRUE(health);
     EXPECT_EQ(health->body, "{\"status\":\"ok\"}\n");
@@ -268,7 +288,7 @@ TEST(PricingService, EveryEndpointGivesTheFiguresOfTheToolAndWritesNothing) {
               std::string::npos)
         << metrics->body;
     EXPECT_NE(metrics->body.find("tarvel_lines_priced_total " +
-                                 std::to_string(2 * orders.size()) + "\n"),
+                                 std::to_string(2 * orders.size() + bookCount) + "\n"),
               std::string::npos);
     EXPECT_NE(metrics->body.find(
                   "tarvel_http_request_duration_seconds_count{route=\"/v1/prices\"} 1\n"),
@@ -326,6 +346,14 @@ TEST(PricingService, BadRequestsGetTheirDefinedAnswer) {
          "too_many_lines", "lines"},
         {"body too large", "POST", "/v1/price", "{" + line + std::string(5000, ' ') + "}", 413,
          "too_large", ""},
+        {"book of no customer", "GET", "/v1/customers/Z99999/price-book", "", 404, "not_found",
+         ""},
+        {"book customer too long", "GET", "/v1/customers/B000011/price-book", "", 400,
+         "bad_value", "customer"},
+        {"book unknown parameter", "GET", "/v1/customers/B00001/price-book?colour=red", "", 400,
+         "unknown_field", "colour"},
+        {"book item too long", "GET", "/v1/customers/B00001/price-book?item=1234567890123", "",
+         400, "bad_value", "item"},
         {"wrong method", "GET", "/v1/price", "", 405, "method_not_allowed", ""},
         {"unknown path", "GET", "/v2/price", "", 404, "not_found", ""},
     };

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "tools/desk/PriceBook.h"
 #include "tools/serve/BearerToken.h"
 #include "tools/serve/ErrorReply.h"
 #include "tools/serve/Metrics.h"
@@ -87,6 +88,9 @@ void Configure(httplib::Server& server, const ServeSettings& settings, Metrics& 
 }  // namespace
 
 int RunPricingService(const ServeSettings& settings) {
+    // No person answers the service's questions: ValidatePrice's (in the
+    // price book) answer No at once, and no dialog opens.
+    desk::QuietQuestions();
     Metrics metrics;
     httplib::Server server;
     Configure(server, settings, metrics);

@@ -1,6 +1,7 @@
 #include "tools/serve/Routes.h"
 
 #include <mutex>
+#include <string_view>
 #include <nlohmann/json.hpp>
 #include <vector>
 
@@ -8,7 +9,9 @@
 #include "tools/LinePricing.h"
 #include "tools/Params.h"
 #include "tools/serve/ErrorReply.h"
+#include "tools/serve/ExportCalls.h"
 #include "tools/serve/LineFields.h"
+#include "tools/serve/PriceBookRoute.h"
 
 namespace serve {
 
@@ -18,11 +21,8 @@ constexpr const char* kJson = "application/json";
 
 const char* const kRoutes[] = {"/v1/price", "/v1/prices", "/v1/params", "/health", "/metrics"};
 
-// The exports are called one at a time.
-std::mutex g_exportMutex;
-
 tool::PricedLine Price(const LineAsk& line) {
-    std::lock_guard<std::mutex> lock(g_exportMutex);
+    std::lock_guard<std::mutex> lock(ExportMutex());
     return tool::PriceLine(line.request, line.explain);
 }
 
@@ -73,7 +73,7 @@ void PriceMany(const httplib::Request& request, httplib::Response& response,
 void Params(httplib::Response& response) {
     std::vector<std::pair<std::string, std::string>> fields;
     {
-        std::lock_guard<std::mutex> lock(g_exportMutex);
+        std::lock_guard<std::mutex> lock(ExportMutex());
         fields = tool::LoadedParameters();
     }
     response.set_content(tool::JsonObject(fields) + "\n", kJson);
@@ -84,6 +84,11 @@ void Params(httplib::Response& response) {
 std::string RouteOf(const std::string& path) {
     for (const char* route : kRoutes)
         if (path == route) return route;
+    constexpr std::string_view kCustomers = "/v1/customers/", kBook = "/price-book";
+    if (path.size() > kCustomers.size() + kBook.size() && path.rfind(kCustomers, 0) == 0 &&
+        path.compare(path.size() - kBook.size(), kBook.size(), kBook) == 0 &&
+        path.find('/', kCustomers.size()) == path.size() - kBook.size())
+        return kPriceBookRoute;
     return "other";
 }
 
@@ -99,6 +104,7 @@ void AddRoutes(httplib::Server& server, const ServeSettings& settings, Metrics& 
                 });
     server.Get("/v1/params",
                [](const httplib::Request&, httplib::Response& response) { Params(response); });
+    AddPriceBookRoute(server, metrics);
     server.Get("/health", [](const httplib::Request&, httplib::Response& response) {
         response.set_content("{\"status\":\"ok\"}\n", kJson);
     });

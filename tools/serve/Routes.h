@@ -7,6 +7,8 @@
 //   POST /v1/prices    {"lines":[LINE,...]} -> {"lines":[RESULT,...]}, a RESULT
 //                      per line in order: the /v1/price object, or
 //                      {"error":"no_item_unit",...}
+//   GET  /v1/customers/{customer}/price-book
+//                      the customer's price book, streamed (PriceBookRoute.h)
 //   GET  /v1/params    the object `tarvel params --json` prints
 //   GET  /health       {"status":"ok"}
 //   GET  /metrics      the counters (Metrics.h), text/plain

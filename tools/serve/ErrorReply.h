@@ -4,8 +4,9 @@
 //
 // KIND is a word a client may test (bad_json, wrong_type, missing_field,
 // unknown_field, bad_value, too_many_lines, too_large, unauthorized,
-// not_found, method_not_allowed, no_item_unit, internal); field names the
-// offending request field and is left out when the body as a whole is at fault.
+// not_found, method_not_allowed, no_item_unit, bad_request, internal); field
+// names the offending request field and is left out when the body as a whole
+// is at fault.
 #ifndef TARVEL_TOOLS_SERVE_ERRORREPLY_H
 #define TARVEL_TOOLS_SERVE_ERRORREPLY_H
 

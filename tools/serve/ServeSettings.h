@@ -14,7 +14,7 @@ struct ServeSettings {
     std::string address = "127.0.0.1";
     int port = 8080;                     // 0: any free port (printed when listening)
     std::string token;                   // the bearer token every caller must present; "" none
-    unsigned threads = 8;                // requests served at once
+    unsigned threads = 32;               // connections served at once
     std::size_t maxBodyBytes = 1 << 20;  // a larger request body is refused (413)
     std::size_t maxLines = 1000;         // order lines in one batch request
     unsigned timeoutSeconds = 10;        // reading a request, writing a response

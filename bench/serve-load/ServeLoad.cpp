@@ -2,8 +2,7 @@
 //
 //   tarvel-serve-load snapshot PORT ORDERS OUT [--lines N] [--batch B]
 //       prices the first N order lines of ORDERS (an order list) once, B
-//       lines a request, and writes each line's answer as a 64-bit digest,
-//       one hex number a line, to OUT
+//       lines a request, and writes each line's answer, one a line, to OUT
 //   tarvel-serve-load run PORT ORDERS BEFORE AFTER [--lines N] [--batch B]
 //                         [--clients C] [--seconds S]
 //       C clients send batch requests of B of those lines for S seconds,
@@ -11,7 +10,8 @@
 //       of snapshot BEFORE or of snapshot AFTER (taken before and after an
 //       update). Prints requests, lines, errors, lines a second and the
 //       median and 99th percentile of a request's time; exits 1 on any
-//       error or an answer from neither snapshot.
+//       error or an answer from neither snapshot (the first few of which
+//       it shows beside the snapshots' answers).
 //
 // tools/run-serve-load.sh builds it, starts the service and applies the
 // update files while it runs.
@@ -46,9 +46,19 @@ struct Options {
     unsigned seconds = 60;
 };
 
+// The digest of a line's answer. A line's error names its place in the
+// batch ("lines[34].unit"), which is no part of the answer: the number is
+// left out.
 uint64_t Digest(std::string_view text) {
     uint64_t hash = 1469598103934665603ull;
-    for (unsigned char c : text) hash = (hash ^ c) * 1099511628211ull;
+    const bool isError = text.compare(0, 9, "{\"error\":") == 0;
+    bool inPlace = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (inPlace && c >= '0' && c <= '9') continue;
+        inPlace = isError && (c == '[' || (inPlace && c != ']'));
+        hash = (hash ^ c) * 1099511628211ull;
+    }
     return hash;
 }
 
@@ -135,31 +145,39 @@ int Snapshot(const Options& options, const std::string& out) {
         }
         std::vector<std::string_view> objects = AnswerLines(answer->body);
         if (objects.size() != count) return 1;
-        for (std::string_view object : objects) {
-            char hex[32];
-            std::snprintf(hex, sizeof hex, "%016" PRIx64 "\n", Digest(object));
-            file << hex;
-        }
+        for (std::string_view object : objects) file << object << '\n';
     }
     return file ? 0 : 1;
 }
 
-bool ReadSnapshot(const std::string& path, std::vector<uint64_t>& digests) {
+bool ReadSnapshot(const std::string& path, std::vector<std::string>& answers,
+                  std::vector<uint64_t>& digests) {
     std::ifstream in(path);
-    for (std::string word; in >> word;) digests.push_back(std::strtoull(word.c_str(), nullptr, 16));
+    for (std::string answer; std::getline(in, answer);) {
+        digests.push_back(Digest(answer));
+        answers.push_back(std::move(answer));
+    }
     return !digests.empty();
 }
+
+// An answer from neither snapshot, kept to be shown.
+struct Stray {
+    size_t line;
+    std::string answer;
+};
 
 struct ClientTally {
     std::vector<double> seconds;  // one per answered request
     uint64_t lines = 0, errors = 0, neither = 0, before = 0, after = 0;
+    std::vector<Stray> strays;  // the first few
 };
 
 int Run(const Options& options, const std::string& beforePath, const std::string& afterPath) {
     std::vector<std::string> lines;
     std::vector<uint64_t> before, after;
-    if (!ReadLines(options, lines) || !ReadSnapshot(beforePath, before) ||
-        !ReadSnapshot(afterPath, after) || before.size() != lines.size() ||
+    std::vector<std::string> beforeText, afterText;
+    if (!ReadLines(options, lines) || !ReadSnapshot(beforePath, beforeText, before) ||
+        !ReadSnapshot(afterPath, afterText, after) || before.size() != lines.size() ||
         after.size() != lines.size()) {
         std::fprintf(stderr, "tarvel-serve-load: the snapshots do not match the order lines\n");
         return 2;
@@ -196,8 +214,8 @@ int Run(const Options& options, const std::string& beforePath, const std::string
                         ++tally.before;
                     else if (digest == after[i])
                         ++tally.after;
-                    else
-                        ++tally.neither;
+                    else if (++tally.neither <= 3)
+                        tally.strays.push_back({i, std::string(objects[k])});
                 }
                 tally.lines += objects.size();
                 first = (first + options.batch) % lines.size();
@@ -214,6 +232,7 @@ int Run(const Options& options, const std::string& beforePath, const std::string
         all.neither += t.neither;
         all.before += t.before;
         all.after += t.after;
+        all.strays.insert(all.strays.end(), t.strays.begin(), t.strays.end());
     }
     std::sort(all.seconds.begin(), all.seconds.end());
     auto percentile = [&](double p) {
@@ -233,6 +252,12 @@ int Run(const Options& options, const std::string& beforePath, const std::string
                 all.seconds.size() / elapsed);
     std::printf("request time p50 %.2f ms, p99 %.2f ms\n", percentile(0.5) * 1000,
                 percentile(0.99) * 1000);
+    for (size_t k = 0; k < all.strays.size() && k < 3; ++k) {
+        const Stray& stray = all.strays[k];
+        std::printf("line %zu %s\n  answered %s\n  before   %s\n  after    %s\n", stray.line,
+                    lines[stray.line].c_str(), stray.answer.c_str(),
+                    beforeText[stray.line].c_str(), afterText[stray.line].c_str());
+    }
     return all.errors == 0 && all.neither == 0 ? 0 : 1;
 }
 

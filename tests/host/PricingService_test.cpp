@@ -515,7 +515,7 @@ TEST(PricingService, SigtermFinishesTheBatchInFlightAndStops) {
     EXPECT_EQ(service.Stop(), 0);  // already stopping: this waits for the exit
 }
 
-TEST(PricingService, ALoadByAnotherProcessIsSeenByTheNextRequest) {
+TEST(PricingService, LoadsByAnotherProcessAreSeenByTheNextRequest) {
     SampleFolder data;
     Service service(data, {});
     ASSERT_NE(service.port(), 0);
@@ -537,6 +537,40 @@ TEST(PricingService, ALoadByAnotherProcessIsSeenByTheNextRequest) {
     ASSERT_TRUE(after);
     EXPECT_EQ(json::parse(after->body)["finalPrice"], "42.10");
     EXPECT_EQ(after->body, ToolPrice(data, line, false));
+
+    // The customer priced last gets another price code: ST's matrix gave
+    // 52.70 for the napkins, WH's gives 56.60. The customer's record is the
+    // sample's with the price code (columns 598-601) changed.
+    json napkins = {{"customer", "D00001"}, {"item", "500100"}, {"unit", "CS"},
+                    {"lastPrice", 0.0},     {"lastCost", 0.0},  {"lastPriceCode", ""},
+                    {"lastMargin", false}};
+    auto st = service.Client().Post("/v1/price", napkins.dump(), "application/json");
+    ASSERT_TRUE(st);
+    EXPECT_EQ(json::parse(st->body)["methodCode"], "ST  ");
+    std::ifstream customers(TARVEL_SOURCE_DIR "/data/sample/CUST.txt");
+    std::string record;
+    while (std::getline(customers, record) && record.find("D00001") == std::string::npos) {
+    }
+    ASSERT_GT(record.size(), 601u);
+    data.folder.Write("customer.txt", record.replace(597, 4, "WH  ") + "\n");
+    load = data.Tool({"load", "CUST.DB", "customer.txt"});
+    ASSERT_EQ(load.status, 0) << load.out << load.err;
+    auto wh = service.Client().Post("/v1/price", napkins.dump(), "application/json");
+    ASSERT_TRUE(wh);
+    EXPECT_EQ(json::parse(wh->body)["methodCode"], "WH  ");
+    EXPECT_EQ(wh->body, ToolPrice(data, napkins, false));
+
+    // A control value: the loaded parameters follow it.
+    auto params = service.Client().Get("/v1/params");
+    ASSERT_TRUE(params);
+    EXPECT_EQ(json::parse(params->body)["EnableInventory"], "1");
+    data.folder.Write("control.txt", "REM_CONTROL.ENABLE_INVENTORY  BN\n");
+    load = data.Tool({"load", "CONTROL.DB", "control.txt"});
+    ASSERT_EQ(load.status, 0) << load.out << load.err;
+    params = service.Client().Get("/v1/params");
+    ASSERT_TRUE(params);
+    EXPECT_EQ(json::parse(params->body)["EnableInventory"], "0");
+    EXPECT_EQ(params->body, data.Tool({"params", "--json"}).out);
     EXPECT_EQ(service.Stop(), 0);
 }
 

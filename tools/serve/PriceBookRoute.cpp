@@ -12,6 +12,7 @@
 #include "tools/desk/PriceBook.h"
 #include "tools/serve/ErrorReply.h"
 #include "tools/serve/ExportCalls.h"
+#include "tools/serve/ParameterRefresh.h"
 
 namespace serve {
 
@@ -83,6 +84,7 @@ void PriceBookHandler(const httplib::Request& request, httplib::Response& respon
     std::string problem;
     {
         std::lock_guard<std::mutex> lock(ExportMutex());
+        RefreshParametersIfChanged();
         problem = desk::PlanBook(selection, plan.get());
     }
     if (!problem.empty()) return Refuse(response, 404, {"not_found", "", problem}, metrics);

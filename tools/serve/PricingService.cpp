@@ -11,6 +11,7 @@
 #include "tools/serve/BearerToken.h"
 #include "tools/serve/ErrorReply.h"
 #include "tools/serve/Metrics.h"
+#include "tools/serve/ParameterRefresh.h"
 #include "tools/serve/Routes.h"
 #include "tools/serve/SignalWatch.h"
 
@@ -91,6 +92,7 @@ int RunPricingService(const ServeSettings& settings) {
     // No person answers the service's questions: ValidatePrice's (in the
     // price book) answer No at once, and no dialog opens.
     desk::QuietQuestions();
+    RefreshParametersIfChanged();
     Metrics metrics;
     httplib::Server server;
     Configure(server, settings, metrics);

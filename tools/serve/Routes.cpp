@@ -11,6 +11,7 @@
 #include "tools/serve/ErrorReply.h"
 #include "tools/serve/ExportCalls.h"
 #include "tools/serve/LineFields.h"
+#include "tools/serve/ParameterRefresh.h"
 #include "tools/serve/PriceBookRoute.h"
 
 namespace serve {
@@ -26,6 +27,12 @@ tool::PricedLine Price(const LineAsk& line) {
     return tool::PriceLine(line.request, line.explain);
 }
 
+// Brings what the library keeps between calls up to date with the tables.
+void Refresh() {
+    std::lock_guard<std::mutex> lock(ExportMutex());
+    RefreshParametersIfChanged();
+}
+
 FieldError NoItemUnit(const tool::LineRequest& request) {
     return {"no_item_unit", "unit",
             "no item unit " + request.item + " " + request.unit + " (DefaultPrice returned -1)"};
@@ -37,6 +44,7 @@ void PriceOne(const httplib::Request& request, httplib::Response& response, Metr
     LineAsk line;
     if (!ParseBody(request.body, body, error) || !ReadLine(body, "", line, error))
         return Refuse(response, 400, error, metrics);
+    Refresh();
     tool::PricedLine priced = Price(line);
     metrics.CountLines(1);
     if (priced.status != 0) return Refuse(response, 404, NoItemUnit(line.request), metrics);
@@ -51,6 +59,7 @@ void PriceMany(const httplib::Request& request, httplib::Response& response,
     if (!ParseBody(request.body, body, error) ||
         !ReadBatch(body, settings.maxLines, lines, error))
         return Refuse(response, 400, error, metrics);
+    Refresh();
     std::string out = "{\"lines\":[";
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (i > 0) out += ',';
@@ -74,6 +83,7 @@ void Params(httplib::Response& response) {
     std::vector<std::pair<std::string, std::string>> fields;
     {
         std::lock_guard<std::mutex> lock(ExportMutex());
+        RefreshParametersIfChanged();
         fields = tool::LoadedParameters();
     }
     response.set_content(tool::JsonObject(fields) + "\n", kJson);

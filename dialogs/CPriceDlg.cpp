@@ -6,7 +6,7 @@
 #include "dialogs/CCalcDlg.h"
 #include "dialogs/PriceFigures.h"
 #include "dialogs/PriceTemplate.h"
-#include "frame/SystemParameters.h"
+#include "pricing/Environment.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/UserInterface.h"
 #include "pricing/CustomerContext.h"
@@ -35,16 +35,17 @@ struct SequenceSlot {
 
 // The off-margin minimum of ValidatePrice is taken over the O cost when
 // margins are based on it, else over the sales cost.
-unsigned char MarginBaseByte() { return g_marginBase == 'O' ? 0 : 1; }
+unsigned char MarginBaseByte(const pricing::SystemParameters& params) {
+    return params.m_marginBase == 'O' ? 0 : 1; }
 
 }  // namespace
 
-CPriceDlg::CPriceDlg(const char* itemNumber, const char* unit, const char* lineText,
-                     const char* methodCode, unsigned char dialogByteB, float price,
+CPriceDlg::CPriceDlg(const pricing::Environment& env, const char* itemNumber, const char* unit,
+                     const char* lineText, const char* methodCode, unsigned char dialogByteB, float price,
                      float lastMarginPct, unsigned char lastMarginRequest, float costS,
                      float lastPrice, float lastCost, float costO, float dialogValue, float costI,
                      HWND parent)
-    : CDialog(PriceSelectionTemplate(), parent) {
+    : CDialog(PriceSelectionTemplate(), parent), m_env(env) {
     PriceLine line;
     line.itemNumber = pricing::FixedText(Text(itemNumber), 12, true);
     line.unit = pricing::FixedText(Text(unit), 3, true);
@@ -56,7 +57,7 @@ CPriceDlg::CPriceDlg(const char* itemNumber, const char* unit, const char* lineT
     line.costI = costI;
     line.lastPrice = lastPrice;
     line.lastCost = lastCost;
-    m_candidates = FindPriceCandidates(line);
+    m_candidates = FindPriceCandidates(env, line);
 
     m_strLineText = Text(lineText).c_str();
     m_dialogByteB = dialogByteB;
@@ -71,13 +72,13 @@ CPriceDlg::CPriceDlg(const char* itemNumber, const char* unit, const char* lineT
     m_altCost2 = costS;
     m_costO = costO;
     m_costI = costI;
-    m_bDeviatedDealCosts = g_bDisplayDealCost && m_candidates.devCost.found == 1;
+    m_bDeviatedDealCosts = m_env.params.m_bDisplayDealCost && m_candidates.devCost.found == 1;
     const DeviatedCostData& dev = m_candidates.devCost;
     m_dealCostS = m_bDeviatedDealCosts ? dev.costS : costS;
     m_dealCostO = m_bDeviatedDealCosts ? dev.costO : costO;
     m_dealCostI = m_bDeviatedDealCosts ? dev.costI : costI;
     // A user who may see no cost starts without the margin, which would tell it.
-    m_bShowMargin = g_costLevel > 0;
+    m_bShowMargin = m_env.params.m_costLevel > 0;
     m_strPrice = figures::PriceText(m_price).c_str();
 
     BindRange(Notify::kClicked, kFirstButton, kLastButton, [this](int id) {
@@ -117,7 +118,7 @@ bool CPriceDlg::OnInitDialog() {
 // ---- Building ---------------------------------------------------------------
 
 void CPriceDlg::CreateMethodButtons() {
-    const pricing::CustomerPricingContext& c = pricing::g_customerContext;
+    const pricing::CustomerPricingContext& c = m_env.customer;
     m_buttons = {kQuote, kManual, kOneTimeDeal};
     const SequenceSlot tested[] = {
         {c.m_seqPriceContract, kPriceContract},
@@ -146,7 +147,7 @@ void CPriceDlg::CreateMethodButtons() {
             break;
         }
     }
-    if (g_bAllowNoCharge) m_buttons.push_back(kNoCharge);
+    if (m_env.params.m_bAllowNoCharge) m_buttons.push_back(kNoCharge);
 
     int count = static_cast<int>(m_buttons.size());
     for (int slot = 0; slot < count; ++slot) {
@@ -241,14 +242,14 @@ double CPriceDlg::MethodPrice() const {
 }
 
 double CPriceDlg::MarginCost() const {
-    double s = g_bDisplayDealCost ? m_dealCostS : m_altCost2;
+    double s = m_env.params.m_bDisplayDealCost ? m_dealCostS : m_altCost2;
     if (m_method == kPriceContract && m_candidates.contractCosts.s > 0)
         s = m_candidates.contractCosts.s;
-    switch (g_marginBase) {
+    switch (m_env.params.m_marginBase) {
         case 'I':
-            return g_bDisplayDealCost ? m_dealCostI : m_costI;
+            return m_env.params.m_bDisplayDealCost ? m_dealCostI : m_costI;
         case 'O':
-            return g_bDisplayDealCost ? m_dealCostO : m_costO;
+            return m_env.params.m_bDisplayDealCost ? m_dealCostO : m_costO;
         default:
             return s;
     }
@@ -263,10 +264,10 @@ void CPriceDlg::ShowMargin() {
 
 void CPriceDlg::Refresh() {
     m_strCost = "";
-    if (g_costLevel >= 1) {
-        bool deal = g_bDisplayDealCost;
+    if (m_env.params.m_costLevel >= 1) {
+        bool deal = m_env.params.m_bDisplayDealCost;
         m_strCost = EncodeCost(static_cast<float>(deal ? m_dealCostS : m_altCost2), true, false);
-        if (g_costLevel > 1) {
+        if (m_env.params.m_costLevel > 1) {
             m_strCost += "\n";
             m_strCost += EncodeCost(static_cast<float>(deal ? m_dealCostO : m_costO), true, false);
         }
@@ -379,9 +380,9 @@ void CPriceDlg::OnOK() {
 
     float price = static_cast<float>(m_price);
     const CItemUnit& unit = m_candidates.itemUnit;
-    if (!pricing::ValidatePrice(GetSafeHwnd(), &price, static_cast<float>(costs.s),
+    if (!pricing::ValidatePrice(m_env, GetSafeHwnd(), &price, static_cast<float>(costs.s),
                                 static_cast<float>(costs.o), static_cast<float>(costs.i), m_method,
-                                MarginBaseByte(), unit.m_minMargin, unit.m_minPrice))
+                                MarginBaseByte(m_env.params), unit.m_minMargin, unit.m_minPrice))
         return;
     m_strMethod = code;
     m_price = price;

@@ -41,8 +41,9 @@ class CPriceDlg : public CDialog {
   public:
     // Texts are read up to a zero byte (null reads as empty). Works out every
     // method's candidate at once (PriceCandidates.h).
-    CPriceDlg(const char* itemNumber, const char* unit, const char* lineText,
-              const char* methodCode, unsigned char dialogByteB, float price, float lastMarginPct,
+    // env is read while the dialog lives (the caller keeps what it refers to).
+    CPriceDlg(const pricing::Environment& env, const char* itemNumber, const char* unit,
+              const char* lineText, const char* methodCode, unsigned char dialogByteB, float price, float lastMarginPct,
               unsigned char lastMarginRequest, float costS, float lastPrice, float lastCost,
               float costO, float dialogValue, float costI, HWND parent);
 
@@ -74,6 +75,8 @@ class CPriceDlg : public CDialog {
     void DoDataExchange(CDataExchange& dx) override;
 
   private:
+    pricing::Environment m_env;
+
     void CreateMethodButtons();
     // The price code box: every code as "%-4.4s - %.25s", the customer's selected.
     void FillPriceCodes();

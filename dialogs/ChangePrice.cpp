@@ -4,7 +4,7 @@
 
 #include "dialogs/CPriceDlg.h"
 #include "dialogs/DialogEntryPoints.h"
-#include "pricing/CustomerContext.h"
+#include "pricing/LoadCustomerContext.h"
 #include "pricing/MethodCode.h"
 #include "pricing/RequestText.h"
 
@@ -27,14 +27,14 @@ std::string Field(const char (&field)[N]) {
 // and the chosen method's S, O and I costs are written back and the closing
 // byte and dialog byte B set to 0; on any other result the request is left
 // as it was.
-int ChangePrice(ChangePriceData* request, HWND parent) {
+int ChangePrice(const pricing::Environment& env, ChangePriceData* request, HWND parent) {
     if (!request) return -1;
     std::string customer = pricing::FieldText(request->customerNumber, true);
-    if (!pricing::LoadCustomerPricingContext(customer.c_str())) {
-        pricing::ResetCustomerPricingContext();
-        pricing::g_customerContext.m_bProductLineMarkup = false;
+    if (!pricing::LoadCustomerPricingContext(env, customer.c_str())) {
+        pricing::ResetCustomerPricingContext(env.customer);
+        env.customer.m_bProductLineMarkup = false;
     }
-    CPriceDlg dialog(Field(request->itemNumber).c_str(), Field(request->unit).c_str(),
+    CPriceDlg dialog(env, Field(request->itemNumber).c_str(), Field(request->unit).c_str(),
                      Field(request->lineText).c_str(), Field(request->methodCode).c_str(),
                      request->dialogByteB, request->price, request->lastMarginPct,
                      request->lastMarginRequest, request->costS, request->lastPrice,

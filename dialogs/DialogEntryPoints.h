@@ -4,11 +4,12 @@
 #ifndef TARVEL_DIALOGS_DIALOGENTRYPOINTS_H
 #define TARVEL_DIALOGS_DIALOGENTRYPOINTS_H
 
+#include "pricing/Environment.h"
 #include "tarvel/tarvel.h"
 
 namespace dialogs {
 
-int ChangePrice(ChangePriceData* request, HWND parent);
+int ChangePrice(const pricing::Environment& env, ChangePriceData* request, HWND parent);
 int DisplayCalculator(double* value, HWND parent);
 
 }  // namespace dialogs

@@ -37,8 +37,8 @@ struct Customer {
     std::string group;   // 8
 };
 
-Customer ContextCustomer() {
-    const pricing::CustomerPricingContext& c = pricing::g_customerContext;
+Customer ContextCustomer(const pricing::Environment& env) {
+    const pricing::CustomerPricingContext& c = env.customer;
     return {pricing::FixedText(c.m_customerNumber.str(), 6, true),
             pricing::FixedText(c.m_chainCode.str(), 4, true),
             pricing::FixedText(c.m_groupCode.str(), 8, true)};
@@ -69,7 +69,7 @@ void MarketCost(PriceCandidates& c) {
     c.code[kMarketCost] = "M" + std::to_string(level) + " ";
 }
 
-void PriceContract(PriceCandidates& c, const PriceLine& line, const Customer& customer,
+void PriceContract(const pricing::Environment& env, PriceCandidates& c, const PriceLine& line, const Customer& customer,
                    CItemUnit* itemUnit) {
     CPriceContractDB table;
     CPriceContract contract;
@@ -80,7 +80,7 @@ void PriceContract(PriceCandidates& c, const PriceLine& line, const Customer& cu
     ContractPriceData data{};
     data.itemUnit = itemUnit;
     data.contract = &contract;
-    if (pricing::ContractPrice(&data, &c.devCost, nullptr) != 0 || data.found != 1) return;
+    if (pricing::ContractPrice(env, &data, &c.devCost, nullptr) != 0 || data.found != 1) return;
     c.available[kPriceContract] = true;
     c.price[kPriceContract] = data.price;
     c.code[kPriceContract] = CodeText(data.methodCode);
@@ -100,7 +100,7 @@ void PurchaseContract(PriceCandidates& c, const PriceLine& line, const Customer&
 
 // The default price of the line without a final selection, for a special
 // that gives only a deal. None when the line cannot be priced.
-std::optional<DefaultPriceData> DefaultPriceOfLine(const PriceLine& line,
+std::optional<DefaultPriceData> DefaultPriceOfLine(const pricing::Environment& env, const PriceLine& line,
                                                    const Customer& customer) {
     DefaultPriceData data{};
     PutField(data.customerNumber, customer.number);
@@ -115,11 +115,11 @@ std::optional<DefaultPriceData> DefaultPriceOfLine(const PriceLine& line,
     data.sequencePrice = -1;
     // Any final price but -1 keeps the final selection from running.
     data.finalPrice = line.price == -1 ? 0.0f : static_cast<float>(line.price);
-    if (pricing::DefaultPrice(&data, nullptr) != 0) return std::nullopt;
+    if (pricing::DefaultPrice(env, &data, nullptr) != 0) return std::nullopt;
     return data;
 }
 
-void Special(PriceCandidates& c, const PriceLine& line, const Customer& customer) {
+void Special(const pricing::Environment& env, PriceCandidates& c, const PriceLine& line, const Customer& customer) {
     SpecialPriceData data{};
     PutField(data.itemNumber, line.itemNumber);
     PutField(data.unit, line.unit);
@@ -135,7 +135,7 @@ void Special(PriceCandidates& c, const PriceLine& line, const Customer& customer
         return;
     }
     if (data.dealFound != 1) return;
-    std::optional<DefaultPriceData> priced = DefaultPriceOfLine(line, customer);
+    std::optional<DefaultPriceData> priced = DefaultPriceOfLine(env, line, customer);
     if (!priced) return;
     if (data.restricted) {
         // A line that no method prices has no price to take the deal from.
@@ -148,7 +148,7 @@ void Special(PriceCandidates& c, const PriceLine& line, const Customer& customer
     if (!c.available[kSpecial]) c.price[kSpecial] = 0;
 }
 
-void Quote(PriceCandidates& c, const PriceLine& line, const Customer& customer,
+void Quote(const pricing::Environment& env, PriceCandidates& c, const PriceLine& line, const Customer& customer,
            CItemUnit* itemUnit) {
     QuotePriceData data{};
     PutField(data.itemNumber, line.itemNumber);
@@ -157,15 +157,15 @@ void Quote(PriceCandidates& c, const PriceLine& line, const Customer& customer,
     PutField(data.chainCode, customer.chain);
     PutField(data.groupCode, customer.group);
     data.itemUnit = itemUnit;
-    if (pricing::QuotePrice(&data, nullptr) == -1) return;
+    if (pricing::QuotePrice(env, &data, nullptr) == -1) return;
     c.available[kQuote] = true;
     c.price[kQuote] = data.price;
     c.code[kQuote] = CodeText(data.methodCode);
 }
 
 // The customer's (or its chain's) own markup applied to the line's cost.
-double CustomerMarkupPrice(const PriceLine& line, const CItemUnit& itemUnit) {
-    const pricing::CustomerPricingContext& m = pricing::g_customerContext;
+double CustomerMarkupPrice(const pricing::Environment& env, const PriceLine& line, const CItemUnit& itemUnit) {
+    const pricing::CustomerPricingContext& m = env.customer;
     double price = 0;
     if (!m.m_bZeroPrice) {
         double cost = m.m_markupCostLetter == 'I'   ? line.costI
@@ -187,7 +187,7 @@ double CustomerMarkupPrice(const PriceLine& line, const CItemUnit& itemUnit) {
     return price;
 }
 
-void CostPlus(PriceCandidates& c, const PriceLine& line, const Customer& customer,
+void CostPlus(const pricing::Environment& env, PriceCandidates& c, const PriceLine& line, const Customer& customer,
               CItemUnit* itemUnit) {
     WhsMarkupPriceData data{};
     PutField(data.itemNumber, line.itemNumber);
@@ -196,20 +196,20 @@ void CostPlus(PriceCandidates& c, const PriceLine& line, const Customer& custome
     PutField(data.groupCode, customer.group);
     PutField(data.customerNumber, customer.number);
     data.itemUnit = itemUnit;
-    pricing::WhsMarkupPrice(&data, &c.devCost, nullptr);
+    pricing::WhsMarkupPrice(env, &data, &c.devCost, nullptr);
     if (data.found == 1) {
         c.available[kCostPlus] = true;
         c.price[kCostPlus] = data.price;
         c.code[kCostPlus] = CodeText(data.methodCode);
-    } else if (pricing::g_customerContext.m_bMarkupOn) {
+    } else if (env.customer.m_bMarkupOn) {
         c.available[kCostPlus] = true;
-        c.price[kCostPlus] = CustomerMarkupPrice(line, c.itemUnit);
+        c.price[kCostPlus] = CustomerMarkupPrice(env, line, c.itemUnit);
         c.code[kCostPlus] = "FM  ";
     }
 }
 
-void Produce(PriceCandidates& c, const Customer& customer) {
-    c.produceProgram = pricing::g_customerContext.m_strCustomProgram == pricing::kProduceProgram;
+void Produce(const pricing::Environment& env, PriceCandidates& c, const Customer& customer) {
+    c.produceProgram = env.customer.m_strCustomProgram == pricing::kProduceProgram;
     if (!c.produceProgram) return;
     std::optional<double> price =
         pricing::ProducePrice(c.itemUnit, customer.number.c_str(), nullptr);
@@ -235,10 +235,10 @@ double PriceCandidates::MatrixPrice(const CPriceCode& priceCode, const LineCosts
     return result;
 }
 
-PriceCandidates FindPriceCandidates(const PriceLine& line) {
+PriceCandidates FindPriceCandidates(const pricing::Environment& env, const PriceLine& line) {
     PriceCandidates c;
-    Customer customer = ContextCustomer();
-    c.customerPriceCode = pricing::FixedText(pricing::g_customerContext.m_priceCode.str(), 4, true);
+    Customer customer = ContextCustomer(env);
+    c.customerPriceCode = pricing::FixedText(env.customer.m_priceCode.str(), 4, true);
     for (Method always : {kManual, kOneTimeDeal, kMatrix, kNoCharge}) c.available[always] = true;
     c.code[kManual] = "MN  ";
     c.code[kOneTimeDeal] = "1X  ";
@@ -270,11 +270,11 @@ PriceCandidates FindPriceCandidates(const PriceLine& line) {
     }
     MarketCost(c);
 
-    PriceContract(c, line, customer, itemUnit);
+    PriceContract(env, c, line, customer, itemUnit);
     PurchaseContract(c, line, customer);
-    Special(c, line, customer);
-    Quote(c, line, customer, itemUnit);
-    CostPlus(c, line, customer, itemUnit);
-    Produce(c, customer);
+    Special(env, c, line, customer);
+    Quote(env, c, line, customer, itemUnit);
+    CostPlus(env, c, line, customer, itemUnit);
+    Produce(env, c, customer);
     return c;
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "dialogs/PriceMethods.h"
+#include "pricing/Environment.h"
 #include "tables/CPriceCodeDB.h"
 #include "tables/CPricingDB.h"
 #include "tarvel/tarvel.h"
@@ -70,6 +71,6 @@ struct PriceCandidates {
 // pricing context holds. Every table it opens is closed again before it
 // returns; tables that cannot be opened or records that are missing make
 // their methods unavailable.
-PriceCandidates FindPriceCandidates(const PriceLine& line);
+PriceCandidates FindPriceCandidates(const pricing::Environment& env, const PriceLine& line);
 
 #endif

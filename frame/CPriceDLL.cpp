@@ -11,7 +11,7 @@
 #include "platform/UserFolders.h"
 #include "platform/quillon/Quillon.h"
 #include "platform/ui/UserInterface.h"
-#include "pricing/CustomerContext.h"
+#include "frame/ParameterStore.h"
 
 // Constant-initialised: usable before any dynamic initialiser has run.
 constinit CPriceDLL theApp;
@@ -32,13 +32,14 @@ BOOL CPriceDLL::InitInstance() {
 int CPriceDLL::ExitInstance() { return CWinApp::ExitInstance(); }
 
 void CPriceDLL::LoadSystemParameters() {
+    std::lock_guard<std::mutex> lock(m_loadMutex);
     ui::Reload();
     ApplyDataFolder();
-    g_costLevel = CostLevelForStatus(
+    pricing::SystemParameters params = frame::CurrentParameters()->values;
+    params.m_costLevel = CostLevelForStatus(
         UnscrambleStatus(GetProfileString(userlevel::kSection, userlevel::kStatusEntry)));
-    pricing::ResetCustomerPricingContext();
-    ReadControlValues();
-    pricing::UseSystemSequence();
+    ReadControlValues(params);
+    frame::PublishLoadedParameters(params);
 }
 
 void CPriceDLL::ApplyDataFolder() {

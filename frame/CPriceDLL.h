@@ -4,6 +4,8 @@
 #ifndef TARVEL_FRAME_CPRICEDLL_H
 #define TARVEL_FRAME_CPRICEDLL_H
 
+#include <mutex>
+
 #include "platform/CWinApp.h"
 #include "tarvel/CString.h"
 
@@ -26,11 +28,14 @@ class CPriceDLL : public CWinApp {
     //     or with an empty profile location the documents folder's
     //     "Corvanta" (created when missing); a folder that cannot be had or
     //     entered leaves the current directory as it was;
-    //  2. g_costLevel from the profile's scrambled "Status";
-    //  3. the customer pricing context reset;
-    //  4. the installation's values from CONTROL.DB (ReadControlValues);
-    //  5. the system sequence handed to the customer pricing context.
-    // Tables then open their files by bare name in the data folder.
+    //  2. the cost level from the profile's scrambled "Status";
+    //  3. the installation's values from CONTROL.DB (ReadControlValues),
+    //     into a copy of the parameters in force;
+    //  4. the new set published (frame/ParameterStore.h): each thread's
+    //     customer pricing context is reset, and handed the system sequence,
+    //     at its next call.
+    // Tables then open their files by bare name in the data folder. Loads
+    // from several threads run one after the other.
     virtual void LoadSystemParameters();
 
     // The profile location applied by the last load ("" before the first).
@@ -42,6 +47,9 @@ class CPriceDLL : public CWinApp {
     // False until a load has applied a data folder; InitInstance clears it,
     // so the first load always applies one, even for an empty location.
     bool m_bDataFolderApplied = false;
+
+  private:
+    std::mutex m_loadMutex;
 };
 
 // The library's application object (the one the library's module state names).

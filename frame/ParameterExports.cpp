@@ -2,7 +2,7 @@
 // handing the host one value of the parameter store.
 #include "frame/CPriceDLL.h"
 #include "frame/ExportFrame.h"
-#include "frame/SystemParameters.h"
+#include "frame/ParameterStore.h"
 #include "tarvel/tarvel.h"
 
 using frame::RunFlagExport;
@@ -10,6 +10,12 @@ using frame::RunFlagExport;
 namespace {
 
 unsigned char Byte(bool flag) { return flag ? 1 : 0; }
+
+// The parameters in force, held for the one read of a flag export.
+struct Values {
+    std::shared_ptr<const frame::PublishedParameters> held = frame::CurrentParameters();
+    const pricing::SystemParameters* operator->() const { return &held->values; }
+};
 
 }  // namespace
 
@@ -25,47 +31,47 @@ TARVEL_API void ReloadSystemParameters(void) {
 }
 
 TARVEL_API int CostLevel(void) {
-    return RunFlagExport([] { return g_costLevel; });
+    return RunFlagExport([] { return Values()->m_costLevel; });
 }
 
 TARVEL_API unsigned char AllowContractEdit(void) {
-    return RunFlagExport([] { return Byte(g_bAllowContractEdit); });
+    return RunFlagExport([] { return Byte(Values()->m_bAllowContractEdit); });
 }
 
 TARVEL_API unsigned char NoSpecialOrderItems(void) {
-    return RunFlagExport([] { return Byte(g_bNoSpecialOrderItems); });
+    return RunFlagExport([] { return Byte(Values()->m_bNoSpecialOrderItems); });
 }
 
 TARVEL_API char MarginBaseCost(void) {
-    return RunFlagExport([] { return g_marginBase; });
+    return RunFlagExport([] { return Values()->m_marginBase; });
 }
 
 TARVEL_API unsigned char EnableInventory(void) {
-    return RunFlagExport([] { return Byte(g_bEnableInventory); });
+    return RunFlagExport([] { return Byte(Values()->m_bEnableInventory); });
 }
 
 TARVEL_API unsigned char EnableQuote(void) {
-    return RunFlagExport([] { return Byte(g_bEnableQuote); });
+    return RunFlagExport([] { return Byte(Values()->m_bEnableQuote); });
 }
 
 TARVEL_API unsigned char EnableMenuCosting(void) {
-    return RunFlagExport([] { return Byte(g_bMenuCosting); });
+    return RunFlagExport([] { return Byte(Values()->m_bMenuCosting); });
 }
 
 TARVEL_API unsigned char EditQuote(void) {
-    return RunFlagExport([] { return Byte(g_bEditQuote); });
+    return RunFlagExport([] { return Byte(Values()->m_bEditQuote); });
 }
 
 TARVEL_API unsigned char UseTaxClass(void) {
-    return RunFlagExport([] { return Byte(g_bUseTaxClass); });
+    return RunFlagExport([] { return Byte(Values()->m_bUseTaxClass); });
 }
 
 TARVEL_API unsigned char SubtractAllowance(void) {
-    return RunFlagExport([] { return Byte(g_bSubtractAllowance); });
+    return RunFlagExport([] { return Byte(Values()->m_bSubtractAllowance); });
 }
 
 TARVEL_API unsigned char DisplayDealCost(void) {
-    return RunFlagExport([] { return Byte(g_bDisplayDealCost); });
+    return RunFlagExport([] { return Byte(Values()->m_bDisplayDealCost); });
 }
 
 }  // extern "C"

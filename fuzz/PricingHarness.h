@@ -30,9 +30,9 @@
 #include <string>
 #include <vector>
 
+#include "frame/ParameterStore.h"
 #include "frame/UserLevel.h"
 #include "fuzz/FuzzBytes.h"
-#include "pricing/CustomerContext.h"
 #include "store/CBtrieveDB.h"
 #include "store/TableRegistry.h"
 #include "tarvel/tarvel.h"
@@ -233,8 +233,7 @@ inline int Run(const uint8_t* data, size_t size) {
     Pointed pointed;
     // Every call starts from a freshly loaded context, as the first call
     // after a load of the system parameters does.
-    pricing::ResetCustomerPricingContext();
-    pricing::UseSystemSequence();
+    frame::PublishLoadedParameters(frame::CurrentParameters()->values);
 
     switch (which) {
         case kDefaultPrice: {

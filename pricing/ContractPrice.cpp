@@ -22,7 +22,7 @@ struct ContractResult {
 // The cost a contract prices from. A deviated cost in force wins; otherwise
 // the cost type decides whose costs the letter names: C the contract's own,
 // F the item unit's alternate costs, any other type the item unit's costs.
-double ContractCost(const CPriceContract& contract, const CItemUnit& itemUnit,
+double ContractCost(const SystemParameters& params, const CPriceContract& contract, const CItemUnit& itemUnit,
                     const DeviatedCostData* devCost) {
     char letter = contract.m_costLetter;
     if (HasDeviatedCost(devCost)) return DeviatedCost(*devCost, letter);
@@ -36,7 +36,7 @@ double ContractCost(const CPriceContract& contract, const CItemUnit& itemUnit,
             if (letter == 'S') return itemUnit.m_altCost2;
             return itemUnit.m_altCost;
         default:
-            return ItemUnitCost(itemUnit, letter, "OIAS", 'S');
+            return ItemUnitCost(params, itemUnit, letter, "OIAS", 'S');
     }
 }
 
@@ -72,11 +72,11 @@ std::optional<ContractResult> PriceContract(const CPriceContract& contract,
 
 }  // namespace
 
-int ContractPrice(ContractPriceData* request, DeviatedCostData* devCost) {
-    return ContractPrice(request, devCost, nullptr);
+int ContractPrice(const Environment& env, ContractPriceData* request, DeviatedCostData* devCost) {
+    return ContractPrice(env, request, devCost, nullptr);
 }
 
-int ContractPrice(ContractPriceData* request, DeviatedCostData* devCost, Trace* trace) {
+int ContractPrice(const Environment& env, ContractPriceData* request, DeviatedCostData* devCost, Trace* trace) {
     if (!request) return -1;
     request->found = 0;
     request->ownCosts = 0;
@@ -93,7 +93,7 @@ int ContractPrice(ContractPriceData* request, DeviatedCostData* devCost, Trace* 
                                           contract->m_unit.str(), own, trace);
     if (!itemUnit) return -1;
 
-    double cost = ContractCost(*contract, *itemUnit, devCost);
+    double cost = ContractCost(env.params, *contract, *itemUnit, devCost);
     if (trace)
         trace->Note("contract '%s': cost letter '%c', cost type '%c', cost %.4f%s",
                     contract->m_contractNumber.c_str(), contract->m_costLetter,

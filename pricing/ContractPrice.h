@@ -3,6 +3,7 @@
 #ifndef TARVEL_PRICING_CONTRACTPRICE_H
 #define TARVEL_PRICING_CONTRACTPRICE_H
 
+#include "pricing/Environment.h"
 #include "pricing/PricingEntryPoints.h"
 #include "pricing/Trace.h"
 
@@ -20,7 +21,7 @@ namespace pricing {
 // gives no price (found 0). Nothing is rounded by rule.
 // Returns 0; -1 when the item unit had to be read and was not found, or the
 // request or its contract is null.
-int ContractPrice(ContractPriceData* request, DeviatedCostData* devCost, Trace* trace);
+int ContractPrice(const Environment& env, ContractPriceData* request, DeviatedCostData* devCost, Trace* trace);
 
 }  // namespace pricing
 

@@ -1,12 +1,12 @@
 #include "pricing/CostChoice.h"
 
-#include "frame/SystemParameters.h"
+#include "pricing/Environment.h"
 
 namespace pricing {
 
 bool HasDeviatedCost(const DeviatedCostData* devCost) { return devCost && devCost->found == 1; }
 
-double ItemUnitCost(const CItemUnit& itemUnit, char letter, std::string_view known,
+double ItemUnitCost(const SystemParameters& params, const CItemUnit& itemUnit, char letter, std::string_view known,
                     char otherwise) {
     if (letter == '\0' || known.find(letter) == std::string_view::npos) letter = otherwise;
     switch (letter) {
@@ -16,7 +16,7 @@ double ItemUnitCost(const CItemUnit& itemUnit, char letter, std::string_view kno
             return itemUnit.m_costA;
         case 'I':
             return static_cast<double>(itemUnit.m_costI) +
-                   (g_bAddFreight ? itemUnit.m_freight : 0.0);
+                   (params.m_bAddFreight ? itemUnit.m_freight : 0.0);
         default:
             return itemUnit.m_salesCost;
     }

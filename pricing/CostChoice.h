@@ -8,6 +8,7 @@
 #ifndef TARVEL_PRICING_COSTCHOICE_H
 #define TARVEL_PRICING_COSTCHOICE_H
 
+#include "pricing/SystemParameters.h"
 #include <string_view>
 
 #include "tarvel/tarvel.h"
@@ -21,7 +22,7 @@ bool HasDeviatedCost(const DeviatedCostData* devCost);
 // The item unit's cost of letter when letter is one of known, else the cost
 // of the letter otherwise. The I cost includes the freight amount when the
 // system parameter INV_CONTROL.INV_ADD_FRT is on.
-double ItemUnitCost(const CItemUnit& itemUnit, char letter, std::string_view known, char otherwise);
+double ItemUnitCost(const SystemParameters& params, const CItemUnit& itemUnit, char letter, std::string_view known, char otherwise);
 
 // The deviated cost of letter: O the deviated O cost, I the deviated I cost
 // (no freight), any other letter the deviated S cost.

@@ -29,10 +29,10 @@ double BidPrice(double cost, double divisor) {
     return cost;  // not reached: the last bracket takes every cost
 }
 
-double BidPriceCost(const CItemUnit& itemUnit, const DeviatedCostData* devCost, bool altCost) {
+double BidPriceCost(const SystemParameters& params, const CItemUnit& itemUnit, const DeviatedCostData* devCost, bool altCost) {
     if (HasDeviatedCost(devCost)) return devCost->costI;
     if (altCost) return itemUnit.m_altCost;
-    return ItemUnitCost(itemUnit, 'I', "I", 'I');
+    return ItemUnitCost(params, itemUnit, 'I', "I", 'I');
 }
 
 // The customer record carries the price column letter in its m_custCharB

@@ -1,14 +1,8 @@
 #include "pricing/CustomerContext.h"
 
-#include "frame/SystemParameters.h"
-
 namespace pricing {
 
-// Constant-initialised: in place before any dynamic initialiser can start the library.
-constinit CustomerPricingContext g_customerContext{};
-
-void ResetCustomerPricingContext() {
-    CustomerPricingContext& c = g_customerContext;
+void ResetCustomerPricingContext(CustomerPricingContext& c) {
     c.m_customerNumber = CString(' ', 6);
     c.m_chainCode = CString(' ', 4);
     c.m_groupCode = CString(' ', 8);
@@ -22,18 +16,17 @@ void ResetCustomerPricingContext() {
     c.m_markupMethodLetter = ' ';
 }
 
-void UseSystemSequence() {
-    CustomerPricingContext& c = g_customerContext;
-    c.m_seqCostPlus = g_seqCostPlus;
-    c.m_seqLastMargin = g_seqLastMargin;
-    c.m_seqMarket = g_seqMarket;
-    c.m_seqMatrix = g_seqMatrix;
-    c.m_seqPriceContract = g_seqPriceContract;
-    c.m_seqPurchaseContract = g_seqPurchaseContract;
-    c.m_seqSpecial = g_seqSpecial;
-    c.m_seqCustom = g_seqCustom;
-    c.m_seqCount = g_seqCount;
-    c.m_strCustomProgram = g_strCustomProgram;
+void UseSystemSequence(CustomerPricingContext& c, const SystemParameters& p) {
+    c.m_seqCostPlus = p.m_seqCostPlus;
+    c.m_seqLastMargin = p.m_seqLastMargin;
+    c.m_seqMarket = p.m_seqMarket;
+    c.m_seqMatrix = p.m_seqMatrix;
+    c.m_seqPriceContract = p.m_seqPriceContract;
+    c.m_seqPurchaseContract = p.m_seqPurchaseContract;
+    c.m_seqSpecial = p.m_seqSpecial;
+    c.m_seqCustom = p.m_seqCustom;
+    c.m_seqCount = p.m_seqCount;
+    c.m_strCustomProgram = p.m_strCustomProgram;
 }
 
 }  // namespace pricing

@@ -1,8 +1,9 @@
 // The customer pricing context: what the pricing methods need to know about
 // the customer of the line being priced (codes, cost-plus markup, whether
 // product line markups exist for it) and the working pricing sequence for
-// that customer. One context for the whole process; it holds the customer
-// priced last, so that pricing the same customer again reads nothing.
+// that customer. Each host thread has one (Environment.h); it holds the
+// customer priced last on that thread, so that pricing the same customer
+// again reads nothing.
 //
 // Every load of the system parameters resets it (ResetCustomerPricingContext)
 // and hands it the system sequence (UseSystemSequence), so the first pricing
@@ -12,6 +13,7 @@
 
 #include <cstdint>
 
+#include "pricing/SystemParameters.h"
 #include "tarvel/CString.h"
 
 namespace pricing {
@@ -52,22 +54,14 @@ struct CustomerPricingContext {
     int32_t m_seqCount = 0;
 };
 
-// The one context of the process.
-extern CustomerPricingContext g_customerContext;
-
 // Sets the customer values to their initial values: blank number and codes,
 // blank flag-source letter, markup off with zero values and blank letters.
 // Keeps m_bProductLineMarkup and the working sequence.
-void ResetCustomerPricingContext();
+void ResetCustomerPricingContext(CustomerPricingContext& context);
 
 // Sets the working sequence, its step count and the custom program's name to
 // the system parameters' values.
-void UseSystemSequence();
-
-// Makes the context hold the customer (six characters): true when it does
-// (already held, or just read), false when the customer table cannot be
-// opened or holds no such customer. Defined in pricing/LoadCustomerContext.cpp.
-bool LoadCustomerPricingContext(const char* customerNumber);
+void UseSystemSequence(CustomerPricingContext& context, const SystemParameters& params);
 
 }  // namespace pricing
 

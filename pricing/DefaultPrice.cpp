@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "frame/SystemParameters.h"
+#include "pricing/Environment.h"
 #include "pricing/CallTrace.h"
 #include "pricing/CustomerContext.h"
 #include "pricing/DeviatedCost.h"
@@ -37,7 +37,7 @@ std::string Amount(double value) {
 // matrix value of that column (or of the last sale's price code's column,
 // when the installation prices by the last price code) for the item unit.
 void ReadPriceCode(LineValues& line, Trace* trace) {
-    const CString& priceCode = g_customerContext.m_priceCode;
+    const CString& priceCode = line.env.customer.m_priceCode;
     {
         CPriceCodeDB codes;
         CPriceCode code;
@@ -48,7 +48,7 @@ void ReadPriceCode(LineValues& line, Trace* trace) {
         line.marketLevel = code.m_marketLevel - 1;
         line.matrixCode = priceCode.str();
         std::string lastCode = FieldText(line.request.lastPriceCode, true);
-        if (g_bEnableLastPriceCode && !IsBlank(lastCode)) {
+        if (line.env.params.m_bEnableLastPriceCode && !IsBlank(lastCode)) {
             CPriceCode last;
             rc = codes.GetPriceCode(lastCode.c_str(), last);
             Note(trace, "last price code '%s': status %d", lastCode.c_str(), rc);
@@ -75,9 +75,9 @@ void Percentages(DefaultPriceData& request, const CItemUnit& unit, LineValues& l
 }
 
 // The line flag by the customer's flag-source letter.
-void LineFlag(DefaultPriceData& request) {
+void LineFlag(DefaultPriceData& request, const CustomerPricingContext& customer) {
     if (request.keepLineFlag) return;
-    switch (std::toupper(static_cast<unsigned char>(g_customerContext.m_flagSource))) {
+    switch (std::toupper(static_cast<unsigned char>(customer.m_flagSource))) {
         case 'R':
             request.lineFlag = request.rLineFlag;
             break;
@@ -119,11 +119,11 @@ void LineFigures(LineValues& line, const std::string& customer, const std::strin
     PutField(quote.itemNumber, item);
     PutField(quote.unit, unit);
     PutField(quote.customerNumber, customer);
-    PutField(quote.chainCode, g_customerContext.m_chainCode.str());
-    PutField(quote.groupCode, g_customerContext.m_groupCode.str());
+    PutField(quote.chainCode, line.env.customer.m_chainCode.str());
+    PutField(quote.groupCode, line.env.customer.m_groupCode.str());
     quote.itemUnit = &line.itemUnit;
     quote.devCost = &dev;
-    if (QuotePrice(&quote, inner.Get()) != -1) {
+    if (QuotePrice(line.env, &quote, inner.Get()) != -1) {
         request.quotePrice = quote.price;
         std::memcpy(request.quoteMethodCode, quote.methodCode, sizeof request.quoteMethodCode);
         request.quoteMethodCode[4] = '\0';
@@ -137,9 +137,8 @@ void LineFigures(LineValues& line, const std::string& customer, const std::strin
 }
 
 // The customer pricing context the line is priced with.
-void NoteContext(Trace* trace) {
+void NoteContext(const CustomerPricingContext& c, Trace* trace) {
     if (!trace) return;
-    const CustomerPricingContext& c = g_customerContext;
     trace->Note("  chain '%s' group '%s' price code '%s' flag source '%c'", c.m_chainCode.c_str(),
                 c.m_groupCode.c_str(), c.m_priceCode.c_str(),
                 c.m_flagSource ? c.m_flagSource : ' ');
@@ -162,7 +161,8 @@ struct Outcome {
 // A deal sets the special price to the price less the deal; an allowance is
 // subtracted (when allowances are subtracted) and marks the code. A walk that
 // gave no price is left alone: the sequence price stays -1.
-Outcome AdjustForDealAndAllowance(DefaultPriceData& request, const WalkResult& walk, Trace* trace) {
+Outcome AdjustForDealAndAllowance(const SystemParameters& params, DefaultPriceData& request,
+                                  const WalkResult& walk, Trace* trace) {
     if (!walk.yielded) return {-1, kNoCode, trace ? "no method yields a price" : ""};
     Outcome out{walk.price, walk.methodCode, walk.how};
     if (request.dealFlag) {
@@ -170,7 +170,7 @@ Outcome AdjustForDealAndAllowance(DefaultPriceData& request, const WalkResult& w
         request.specialPrice = static_cast<float>(out.price - request.dealAmount);
     }
     if (request.allowanceFlag) {
-        if (g_bSubtractAllowance) {
+        if (params.m_bSubtractAllowance) {
             out.price -= request.allowanceAmount;
             if (trace) out.how += ", less the allowance " + Amount(request.allowanceAmount);
         }
@@ -183,12 +183,14 @@ Outcome AdjustForDealAndAllowance(DefaultPriceData& request, const WalkResult& w
 // The final price and method code: the quote when it is above 0 and no
 // contract priced the line or contract prices may be overridden; else the
 // sequence price, less a deal with the code "FP  ".
-void ChooseFinalPrice(DefaultPriceData& request, bool yielded, Outcome& out, Trace* trace) {
-    bool quoteWins = request.quotePrice > 0 && (request.contractFlag == 0 || g_bAllowContractEdit);
+void ChooseFinalPrice(const SystemParameters& params, DefaultPriceData& request, bool yielded,
+                      Outcome& out, Trace* trace) {
+    bool quoteWins =
+        request.quotePrice > 0 && (request.contractFlag == 0 || params.m_bAllowContractEdit);
     if (request.quotePrice > 0)
         Note(trace, "the quote %s",
              request.contractFlag == 0 ? "wins: no contract priced the line"
-             : g_bAllowContractEdit    ? "wins: contract prices may be overridden"
+             : params.m_bAllowContractEdit    ? "wins: contract prices may be overridden"
                                        : "loses to the contract");
     if (quoteWins) {
         out.price = request.quotePrice;
@@ -206,9 +208,9 @@ void ChooseFinalPrice(DefaultPriceData& request, bool yielded, Outcome& out, Tra
 
 }  // namespace
 
-int DefaultPrice(DefaultPriceData* request) { return DefaultPrice(request, CurrentCallTrace()); }
+int DefaultPrice(const Environment& env, DefaultPriceData* request) { return DefaultPrice(env, request, CurrentCallTrace()); }
 
-int DefaultPrice(DefaultPriceData* request, Trace* trace) {
+int DefaultPrice(const Environment& env, DefaultPriceData* request, Trace* trace) {
     if (!request) return -1;
     std::string item = FieldText(request->itemNumber, true);
     std::string unit = FieldText(request->unit, true);
@@ -223,7 +225,7 @@ int DefaultPrice(DefaultPriceData* request, Trace* trace) {
         Note(trace, "  not found: the line is not priced");
         return -1;
     }
-    LineValues line(*request, *itemUnit);
+    LineValues line(env, *request, *itemUnit);
 
     if (request->lastMarginRequest) {
         Note(trace, "last margin asked for: the item's product line and category decide");
@@ -234,13 +236,13 @@ int DefaultPrice(DefaultPriceData* request, Trace* trace) {
     }
 
     Note(trace, "customer '%s'", customer.c_str());
-    if (!LoadCustomerPricingContext(customer.c_str(), inner.Get())) {
+    if (!LoadCustomerPricingContext(env, customer.c_str(), inner.Get())) {
         // Not the customer held before: price as a customer without records.
-        ResetCustomerPricingContext();
-        g_customerContext.m_bProductLineMarkup = false;
+        ResetCustomerPricingContext(env.customer);
+        env.customer.m_bProductLineMarkup = false;
         Note(trace, "  not found: priced without chain, group, price code or markup");
     }
-    NoteContext(trace);
+    NoteContext(env.customer, trace);
 
     Note(trace, "price code and matrix");
     ReadPriceCode(line, inner.Get());
@@ -251,7 +253,7 @@ int DefaultPrice(DefaultPriceData* request, Trace* trace) {
          line.matrix.methodLetter, line.matrix.costLetter);
 
     Percentages(*request, *itemUnit, line);
-    LineFlag(*request);
+    LineFlag(*request, env.customer);
     Note(trace, "last margin %.4f %%, cost change %.4f %%, reference markup %.4f %%; line flag %d",
          request->lastMarginPct, request->costChangePct, request->refMarkupPct, request->lineFlag);
 
@@ -264,10 +266,10 @@ int DefaultPrice(DefaultPriceData* request, Trace* trace) {
     Note(trace, "deviated cost, allowance and quote");
     LineFigures(line, customer, item, unit, trace);
     WalkResult walk = WalkSequence(line, trace);
-    Outcome outcome = AdjustForDealAndAllowance(*request, walk, trace);
+    Outcome outcome = AdjustForDealAndAllowance(env.params, *request, walk, trace);
     Note(trace, "sequence price %.4f, code '%s'", request->sequencePrice, outcome.code.c_str());
     if (finalChoice)
-        ChooseFinalPrice(*request, walk.yielded, outcome, trace);
+        ChooseFinalPrice(env.params, *request, walk.yielded, outcome, trace);
     else
         Note(trace, "final price %.4f given: no final choice", request->finalPrice);
     Note(trace, "%.*s%s", static_cast<int>(kReachedNote.size()), kReachedNote.data(),

@@ -6,6 +6,7 @@
 #ifndef TARVEL_PRICING_DEFAULTPRICE_H
 #define TARVEL_PRICING_DEFAULTPRICE_H
 
+#include "pricing/Environment.h"
 #include <string_view>
 
 #include "pricing/PricingEntryPoints.h"
@@ -38,7 +39,7 @@ inline constexpr std::string_view kReachedNote = "reached by: ";
 //
 // Returns 0; -1, request unchanged, when the request is null or the item
 // unit had to be read from ITEMUNIT.DB and was not there.
-int DefaultPrice(DefaultPriceData* request, Trace* trace);
+int DefaultPrice(const Environment& env, DefaultPriceData* request, Trace* trace);
 
 }  // namespace pricing
 

@@ -55,18 +55,15 @@ bool ProductLineMarkupExists(const CustomerPricingContext& context, Trace* trace
 
 }  // namespace
 
-bool LoadCustomerPricingContext(const char* customerNumber) {
-    return LoadCustomerPricingContext(customerNumber, nullptr);
-}
-
-bool LoadCustomerPricingContext(const char* customerNumber, Trace* trace) {
-    CustomerPricingContext& context = g_customerContext;
+bool LoadCustomerPricingContext(const Environment& env, const char* customerNumber,
+                                Trace* trace) {
+    CustomerPricingContext& context = env.customer;
     std::string number = FixedText(customerNumber ? customerNumber : "", 6, true);
     if (context.m_customerNumber == number.c_str()) {
         if (trace) trace->Note("customer '%s' already loaded", number.c_str());
         return true;
     }
-    UseSystemSequence();
+    UseSystemSequence(context, env.params);
 
     CCustomerDB customers;
     CCustomer customer;

@@ -3,12 +3,12 @@
 #ifndef TARVEL_PRICING_LOADCUSTOMERCONTEXT_H
 #define TARVEL_PRICING_LOADCUSTOMERCONTEXT_H
 
-#include "pricing/CustomerContext.h"
+#include "pricing/Environment.h"
 #include "pricing/Trace.h"
 
 namespace pricing {
 
-// Makes g_customerContext hold the customer customerNumber (its first six
+// Makes env.customer hold the customer customerNumber (its first six
 // characters up to a zero byte, blank-padded and upper-cased; null counts as
 // blank). When the context holds that customer already, nothing is read.
 // Otherwise the working sequence goes back to the system's and the customer
@@ -25,7 +25,8 @@ namespace pricing {
 // opened or holds no such customer: the working sequence is then the
 // system's and every other value stays the previous customer's (so the next
 // call for this number reads again).
-bool LoadCustomerPricingContext(const char* customerNumber, Trace* trace);
+bool LoadCustomerPricingContext(const Environment& env, const char* customerNumber,
+                                Trace* trace = nullptr);
 
 }  // namespace pricing
 

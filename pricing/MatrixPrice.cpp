@@ -10,21 +10,21 @@
 
 namespace pricing {
 
-double MatrixCost(const CItemUnit& itemUnit, char costLetter, const DeviatedCostData* devCost,
+double MatrixCost(const SystemParameters& params, const CItemUnit& itemUnit, char costLetter, const DeviatedCostData* devCost,
                   bool altCost) {
     if (HasDeviatedCost(devCost))
         return costLetter == 'A' ? itemUnit.m_costA : DeviatedCost(*devCost, costLetter);
     if (altCost) return itemUnit.m_altCost;
-    return ItemUnitCost(itemUnit, costLetter, "OAIS", 'S');
+    return ItemUnitCost(params, itemUnit, costLetter, "OAIS", 'S');
 }
 
-int MatrixPrice(MatrixPriceData* request, DeviatedCostData* devCost) {
-    return MatrixPrice(request, devCost, nullptr);
+int MatrixPrice(const Environment& env, MatrixPriceData* request, DeviatedCostData* devCost) {
+    return MatrixPrice(env, request, devCost, nullptr);
 }
 
-int MatrixPrice(MatrixPriceData* request, DeviatedCostData* devCost, Trace* trace) {
+int MatrixPrice(const Environment& env, MatrixPriceData* request, DeviatedCostData* devCost, Trace* trace) {
     if (!request) return -1;
-    if (g_customerContext.m_seqMatrix <= 0) {
+    if (env.customer.m_seqMatrix <= 0) {
         if (trace) trace->Note("no Matrix step in the working sequence");
         return 0;
     }
@@ -38,7 +38,7 @@ int MatrixPrice(MatrixPriceData* request, DeviatedCostData* devCost, Trace* trac
     MatrixColumn column;
     if (!FindMatrixColumn(priceCode.c_str(), itemUnit->m_matrixCode, column, trace)) return 0;
 
-    double cost = MatrixCost(*itemUnit, column.costLetter, devCost, request->altCost != 0);
+    double cost = MatrixCost(env.params, *itemUnit, column.costLetter, devCost, request->altCost != 0);
     double price = MatrixColumnPrice<double>(column.methodLetter, column.value, cost);
     if (trace)
         trace->Note("matrix: cost %.4f, method '%c', value %.4f, price %.4f", cost,

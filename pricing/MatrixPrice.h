@@ -4,6 +4,7 @@
 #ifndef TARVEL_PRICING_MATRIXPRICE_H
 #define TARVEL_PRICING_MATRIXPRICE_H
 
+#include "pricing/Environment.h"
 #include "pricing/PricingEntryPoints.h"
 #include "pricing/Trace.h"
 
@@ -14,7 +15,7 @@ namespace pricing {
 // cost. Without: the alternate cost when altCost is set, else the item
 // unit's O, A, I (with freight when it is added to cost) or, for any other
 // letter, S cost.
-double MatrixCost(const CItemUnit& itemUnit, char costLetter, const DeviatedCostData* devCost,
+double MatrixCost(const SystemParameters& params, const CItemUnit& itemUnit, char costLetter, const DeviatedCostData* devCost,
                   bool altCost);
 
 // When the working sequence has no Matrix step (position 0 or less), returns
@@ -27,7 +28,7 @@ double MatrixCost(const CItemUnit& itemUnit, char costLetter, const DeviatedCost
 // whose column lies outside 1 to 20, leaves found 0.
 // Returns 0; -1 when the item unit had to be read and was not found, or the
 // request is null.
-int MatrixPrice(MatrixPriceData* request, DeviatedCostData* devCost, Trace* trace);
+int MatrixPrice(const Environment& env, MatrixPriceData* request, DeviatedCostData* devCost, Trace* trace);
 
 }  // namespace pricing
 

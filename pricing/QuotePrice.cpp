@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "frame/SystemParameters.h"
+#include "pricing/Environment.h"
 #include "pricing/DeviatedCost.h"
 #include "pricing/ItemUnitSource.h"
 #include "pricing/MatrixColumn.h"
@@ -49,13 +49,13 @@ int FindQuote(const QuotePriceData& request, CManualPrice& quote, Trace* trace) 
 
 }  // namespace
 
-int QuotePrice(QuotePriceData* request) { return QuotePrice(request, nullptr); }
+int QuotePrice(const Environment& env, QuotePriceData* request) { return QuotePrice(env, request, nullptr); }
 
-int QuotePrice(QuotePriceData* request, Trace* trace) {
+int QuotePrice(const Environment& env, QuotePriceData* request, Trace* trace) {
     if (!request) return kNoQuote;
     request->price = -1;
-    if (g_costLevel <= 0) {
-        if (trace) trace->Note("cost level %d: no quotes", g_costLevel);
+    if (env.params.m_costLevel <= 0) {
+        if (trace) trace->Note("cost level %d: no quotes", env.params.m_costLevel);
         return kNoQuote;
     }
     std::string item = FieldText(request->itemNumber);
@@ -85,7 +85,7 @@ int QuotePrice(QuotePriceData* request, Trace* trace) {
         return kNoQuote;
     }
 
-    PutMethodCode(request->methodCode, g_bEditQuote ? "QU  " : "MN  ");
+    PutMethodCode(request->methodCode, env.params.m_bEditQuote ? "QU  " : "MN  ");
     float cost = devCost->found == 1 ? devCost->costS : itemUnit->m_salesCost;
     float v = quote->m_value;
     float price;
@@ -114,7 +114,7 @@ int QuotePrice(QuotePriceData* request, Trace* trace) {
             MatrixColumn column;
             if (!FindMatrixColumn(priceCode, itemUnit->m_matrixCode, column, trace)) break;
             price = Cents(MatrixColumnPrice<float>(column.methodLetter, column.value, cost));
-            if (!g_bEditQuote) PutMethodCode(request->methodCode, priceCode.str());
+            if (!env.params.m_bEditQuote) PutMethodCode(request->methodCode, priceCode.str());
         }
     }
     request->price = price;

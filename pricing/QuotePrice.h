@@ -4,6 +4,7 @@
 #ifndef TARVEL_PRICING_QUOTEPRICE_H
 #define TARVEL_PRICING_QUOTEPRICE_H
 
+#include "pricing/Environment.h"
 #include "pricing/PricingEntryPoints.h"
 #include "pricing/Trace.h"
 
@@ -21,7 +22,7 @@ namespace pricing {
 // Returns 0 with the price; -1 (price -1) when the cost level is 0, the
 // item unit or the quote cannot be had, the quote is retired (no-quote
 // flag), its price code begins with "LM", or the request is null.
-int QuotePrice(QuotePriceData* request, Trace* trace);
+int QuotePrice(const Environment& env, QuotePriceData* request, Trace* trace);
 
 }  // namespace pricing
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <utility>
 
-#include "frame/SystemParameters.h"
+#include "pricing/Environment.h"
 #include "pricing/ContractPrice.h"
 #include "pricing/CostChoice.h"
 #include "pricing/CustomPrograms.h"
@@ -60,7 +60,7 @@ LineKeys KeysOf(const DefaultPriceData& request) {
 }
 
 Outcome PriceContractStep(LineValues& line, Trace* trace) {
-    const CustomerPricingContext& c = g_customerContext;
+    const CustomerPricingContext& c = line.env.customer;
     LineKeys keys = KeysOf(line.request);
     CPriceContractDB table;
     CPriceContract contract;
@@ -75,7 +75,7 @@ Outcome PriceContractStep(LineValues& line, Trace* trace) {
     ContractPriceData data{};
     data.itemUnit = &line.itemUnit;
     data.contract = &contract;
-    if (ContractPrice(&data, &line.devCost, trace) != 0 || data.found != 1) return std::nullopt;
+    if (ContractPrice(line.env, &data, &line.devCost, trace) != 0 || data.found != 1) return std::nullopt;
     DefaultPriceData& request = line.request;
     request.contractFlag = 1;
     if (data.ownCosts) {
@@ -93,10 +93,10 @@ Outcome PurchaseContractStep(LineValues& line, Trace* trace) {
     CPurchContract contract;
     int rc = table.Open();
     if (rc == 0)
-        rc = table.FindContract(g_customerContext.m_chainCode, keys.customer.c_str(),
+        rc = table.FindContract(line.env.customer.m_chainCode, keys.customer.c_str(),
                                 keys.item.c_str(), keys.unit.c_str(), contract);
     Note(trace, "purchase contract for chain '%s' customer '%s': status %d",
-         g_customerContext.m_chainCode.c_str(), keys.customer.c_str(), rc);
+         line.env.customer.m_chainCode.c_str(), keys.customer.c_str(), rc);
     if (rc != 0) return std::nullopt;
     Note(trace, "contract '%s': remaining quantity %.2f, price %.4f",
          contract.m_contractNumber.c_str(), contract.m_remainingQuantity, contract.m_contractPrice);
@@ -107,8 +107,9 @@ Outcome PurchaseContractStep(LineValues& line, Trace* trace) {
 }
 
 // The cost a customer's or chain's markup works from, by its cost letter.
-double MarkupCost(char letter, const CItemUnit& itemUnit, const DeviatedCostData& devCost) {
-    double freight = g_bAddFreight ? itemUnit.m_freight : 0.0;
+double MarkupCost(const SystemParameters& params, char letter, const CItemUnit& itemUnit,
+                  const DeviatedCostData& devCost) {
+    double freight = params.m_bAddFreight ? itemUnit.m_freight : 0.0;
     if (HasDeviatedCost(&devCost)) {
         if (letter == 'O') return devCost.costO;
         if (letter == 'I') return devCost.costI + freight;
@@ -120,7 +121,7 @@ double MarkupCost(char letter, const CItemUnit& itemUnit, const DeviatedCostData
 }
 
 Outcome CostPlusStep(LineValues& line, Trace* trace) {
-    CustomerPricingContext& c = g_customerContext;
+    CustomerPricingContext& c = line.env.customer;
     DefaultPriceData& request = line.request;
     WhsMarkupPriceData data{};
     PutField(data.itemNumber, FieldText(request.itemNumber));
@@ -129,7 +130,7 @@ Outcome CostPlusStep(LineValues& line, Trace* trace) {
     PutField(data.groupCode, c.m_groupCode.str());
     PutField(data.customerNumber, FieldText(request.customerNumber, true));
     data.itemUnit = &line.itemUnit;
-    WhsMarkupPrice(&data, &line.devCost, trace);
+    WhsMarkupPrice(line.env, &data, &line.devCost, trace);
     if (data.found == 1)
         return Yield{data.price, CodeText(data.methodCode), Words(trace, "product line markup")};
     if (!c.m_bMarkupOn) {
@@ -141,7 +142,7 @@ Outcome CostPlusStep(LineValues& line, Trace* trace) {
     if (c.m_bZeroPrice) {
         Note(trace, "markup with the zero-price flag");
     } else {
-        double cost = MarkupCost(c.m_markupCostLetter, line.itemUnit, line.devCost);
+        double cost = MarkupCost(line.env.params, c.m_markupCostLetter, line.itemUnit, line.devCost);
         switch (c.m_markupMethodLetter) {
             case 'C':
                 price = AmountPrice<double>(cost, c.m_markupValue);
@@ -176,7 +177,7 @@ Outcome SpecialPriceStep(LineValues& line, Trace* trace) {
     SpecialPriceData data{};
     PutField(data.itemNumber, FieldText(request.itemNumber));
     PutField(data.unit, FieldText(request.unit));
-    PutField(data.chainCode, g_customerContext.m_chainCode.str());
+    PutField(data.chainCode, line.env.customer.m_chainCode.str());
     PutField(data.groupCode, "");
     PutField(data.customerNumber, FieldText(request.customerNumber, true));
     data.includeRestricted = 0;
@@ -199,7 +200,7 @@ Outcome LastMarginStep(LineValues& line, Trace* trace) {
         return std::nullopt;
     }
     const CItemUnit& unit = line.itemUnit;
-    bool deviated = g_bSubtractDealLastMargin && HasDeviatedCost(&line.devCost);
+    bool deviated = line.env.params.m_bSubtractDealLastMargin && HasDeviatedCost(&line.devCost);
     double cost = deviated ? line.devCost.costS : unit.m_salesCost;
     double price = request.lastPrice;
     if (request.lastCost < unit.m_salesCost && request.lastPrice > 0) {
@@ -216,7 +217,7 @@ Outcome LastMarginStep(LineValues& line, Trace* trace) {
 
 Outcome MatrixStep(LineValues& line, Trace* trace) {
     const MatrixColumn& m = line.matrix;
-    double cost = MatrixCost(line.itemUnit, m.costLetter, &line.devCost, line.request.altCost != 0);
+    double cost = MatrixCost(line.env.params, line.itemUnit, m.costLetter, &line.devCost, line.request.altCost != 0);
     double v = m.value;
     double price;
     switch (m.methodLetter) {
@@ -239,10 +240,10 @@ Outcome MatrixStep(LineValues& line, Trace* trace) {
 }
 
 Outcome CustomStep(LineValues& line, Trace* trace) {
-    const CString& program = g_customerContext.m_strCustomProgram;
+    const CString& program = line.env.customer.m_strCustomProgram;
     const DefaultPriceData& request = line.request;
     if (program == kBidPriceProgram) {
-        double cost = BidPriceCost(line.itemUnit, &line.devCost, request.altCost != 0);
+        double cost = BidPriceCost(line.env.params, line.itemUnit, &line.devCost, request.altCost != 0);
         double weight = line.itemUnit.m_weight;
         double divisor = line.priceByWeight && weight > 0 ? weight : 1;
         double price = BidPrice(cost, divisor);
@@ -338,7 +339,7 @@ WalkResult WalkSequence(LineValues& line, Trace* trace) {
     request.specialFlag = 0;
     request.dealFlag = 0;
     request.dealAmount = 0;
-    for (const SequenceStep& step : WorkingSteps(g_customerContext)) {
+    for (const SequenceStep& step : WorkingSteps(line.env.customer)) {
         Note(trace, "step %d: %s", step.position, MethodName(step.method));
         IndentTrace inner(trace);
         Outcome outcome = RunMethod(step.method, line, inner.Get());

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "pricing/CustomerContext.h"
+#include "pricing/Environment.h"
 #include "pricing/MatrixColumn.h"
 #include "pricing/Trace.h"
 #include "tarvel/tarvel.h"
@@ -44,8 +44,10 @@ std::vector<SequenceStep> WorkingSteps(const CustomerPricingContext& context);
 
 // What one default price call settled before the walk and the methods read.
 struct LineValues {
-    LineValues(DefaultPriceData& r, CItemUnit& u) : request(r), itemUnit(u) {}
+    LineValues(const Environment& e, DefaultPriceData& r, CItemUnit& u)
+        : env(e), request(r), itemUnit(u) {}
 
+    const Environment& env;
     DefaultPriceData& request;
     CItemUnit& itemUnit;
     bool lastMarginAllowed = true;  // by the item's product line and category

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "frame/SystemParameters.h"
+#include "pricing/Environment.h"
 #include "platform/ui/UserInterface.h"
 #include "pricing/PriceRule.h"
 #include "tables/CControlDB.h"
@@ -43,18 +43,18 @@ struct Minimums {
 };
 
 // The system-parameter minimums (sales and off).
-void SystemMinimums(Minimums& m, double price, double costS, double costO, unsigned char marginBase,
+void SystemMinimums(const SystemParameters& params, Minimums& m, double price, double costS, double costO, unsigned char marginBase,
                     double minMargin) {
     if (minMargin > 0 && minMargin != 100.0)
         m.sales = MinimumOver(costS, minMargin, price);
-    else if (g_bCheckSalesMargin && g_minSalesMargin != 100.0 && costS != 0)
-        m.sales = MinimumOver(costS, g_minSalesMargin, price);
+    else if (params.m_bCheckSalesMargin && params.m_minSalesMargin != 100.0 && costS != 0)
+        m.sales = MinimumOver(costS, params.m_minSalesMargin, price);
 
-    if (g_bCheckOffMargin && g_minOffMargin != 100.0) {
+    if (params.m_bCheckOffMargin && params.m_minOffMargin != 100.0) {
         if (marginBase == 1 && costS != 0)
-            m.off = MinimumOver(costS, g_minOffMargin, price);
+            m.off = MinimumOver(costS, params.m_minOffMargin, price);
         else if (marginBase == 0 && costO != 0)
-            m.off = MinimumOver(costO, g_minOffMargin, price);
+            m.off = MinimumOver(costO, params.m_minOffMargin, price);
     }
 }
 
@@ -80,21 +80,21 @@ bool ControlMinimum(Minimums& m, double price, double costS, double costO, doubl
 
 }  // namespace
 
-unsigned char ValidatePrice(HWND parent, float* price, float costS, float costO, float costI,
+unsigned char ValidatePrice(const Environment& env, HWND parent, float* price, float costS, float costO, float costI,
                             int method, unsigned char marginBase, float minMargin, float minPrice) {
     if (!price) return 0;
     const double p = *price;
 
-    if (g_bCheckHighMargin && method != kMethodLastMargin) {
+    if (env.params.m_bCheckHighMargin && method != kMethodLastMargin) {
         double margin = p == 0 ? 0.0 : (1.0 - costS / p) * 100.0;
-        if (g_maxSalesMargin < margin &&
-            !Ask(parent, "Margin is higher than %f\nAre you sure?", g_maxSalesMargin))
+        if (env.params.m_maxSalesMargin < margin &&
+            !Ask(parent, "Margin is higher than %f\nAre you sure?", env.params.m_maxSalesMargin))
             return 0;
     }
 
     Minimums m{p, p, p};
     if (!ControlMinimum(m, p, costS, costO, costI))
-        SystemMinimums(m, p, costS, costO, marginBase, minMargin);
+        SystemMinimums(env.params, m, p, costS, costO, marginBase, minMargin);
     if (minPrice > 0 && m.control < minPrice) m.control = minPrice;
 
     if (method != kMethodManual && method != kMethodLastMargin && method != kMethodOneTimeDeal)
@@ -111,7 +111,7 @@ unsigned char ValidatePrice(HWND parent, float* price, float costS, float costO,
 
     if (p < m.control) return useMinimum(m.control, m.control);
     if (p < m.sales) {
-        if (g_costLevel > 1) {
+        if (env.params.m_costLevel > 1) {
             if (m.off > p) return useMinimum(m.off, m.off);
             return Ask(parent, "Price is lower than sales minimum of %.2f\nAre you sure?", m.sales)
                        ? 1

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "frame/SystemParameters.h"
+#include "pricing/Environment.h"
 #include "pricing/CostChoice.h"
 #include "pricing/CustomerContext.h"
 #include "pricing/ItemUnitSource.h"
@@ -88,17 +88,17 @@ bool FindMarkupRow(CWhsMarkupDB& table, int keyNumber, const Party& party, const
 // second-cost flag takes the item unit's alternate costs; otherwise the
 // item unit's O, I (with freight when it is added) or, for any other
 // letter, S cost. Held in single precision.
-float MarkupCost(const CWhsMarkup& row, const CItemUnit& itemUnit,
+float MarkupCost(const SystemParameters& params, const CWhsMarkup& row, const CItemUnit& itemUnit,
                  const DeviatedCostData* devCost) {
     if (HasDeviatedCost(devCost))
         return static_cast<float>(DeviatedCost(*devCost, row.m_costLetter));
     if (row.m_secondCost) return row.m_costLetter == 'S' ? itemUnit.m_altCost2 : itemUnit.m_altCost;
-    return static_cast<float>(ItemUnitCost(itemUnit, row.m_costLetter, "OIS", 'S'));
+    return static_cast<float>(ItemUnitCost(params, itemUnit, row.m_costLetter, "OIS", 'S'));
 }
 
 // The matrix price of the row's price code through MatrixPrice; false when
 // it gives none.
-bool RowMatrixPrice(const CWhsMarkup& row, const WhsMarkupPriceData& request, CItemUnit* itemUnit,
+bool RowMatrixPrice(const Environment& env, const CWhsMarkup& row, const WhsMarkupPriceData& request, CItemUnit* itemUnit,
                     const CItem& item, DeviatedCostData* devCost, double& price, Trace* trace) {
     MatrixPriceData matrix{};
     PutField(matrix.itemNumber, FieldText(request.itemNumber));
@@ -106,26 +106,26 @@ bool RowMatrixPrice(const CWhsMarkup& row, const WhsMarkupPriceData& request, CI
     PutField(matrix.priceCode, row.m_priceCode.str());
     matrix.altCost = item.m_matrixFlag ? 1 : 0;
     matrix.itemUnit = itemUnit;
-    if (MatrixPrice(&matrix, devCost, trace) != 0 || matrix.found != 1) return false;
+    if (MatrixPrice(env, &matrix, devCost, trace) != 0 || matrix.found != 1) return false;
     price = matrix.price;
     return true;
 }
 
 }  // namespace
 
-int WhsMarkupPrice(WhsMarkupPriceData* request, DeviatedCostData* devCost) {
-    return WhsMarkupPrice(request, devCost, nullptr);
+int WhsMarkupPrice(const Environment& env, WhsMarkupPriceData* request, DeviatedCostData* devCost) {
+    return WhsMarkupPrice(env, request, devCost, nullptr);
 }
 
-int WhsMarkupPrice(WhsMarkupPriceData* request, DeviatedCostData* devCost, Trace* trace) {
+int WhsMarkupPrice(const Environment& env, WhsMarkupPriceData* request, DeviatedCostData* devCost, Trace* trace) {
     if (!request) return -1;
     request->found = 0;
     request->methodCode[0] = '\0';
-    if (g_customerContext.m_seqCostPlus <= 0) {
+    if (env.customer.m_seqCostPlus <= 0) {
         if (trace) trace->Note("no Cost Plus step in the working sequence");
         return 0;
     }
-    if (!g_customerContext.m_bProductLineMarkup) {
+    if (!env.customer.m_bProductLineMarkup) {
         if (trace) trace->Note("no product line markup for the customer");
         return 0;
     }
@@ -158,11 +158,11 @@ int WhsMarkupPrice(WhsMarkupPriceData* request, DeviatedCostData* devCost, Trace
     double price;
     std::string code;
     if (!IsBlank(row.m_priceCode.str()) &&
-        RowMatrixPrice(row, *request, itemUnit, item, devCost, price, trace)) {
+        RowMatrixPrice(env, row, *request, itemUnit, item, devCost, price, trace)) {
         code = "FB" + FixedText(row.m_priceCode.str(), 2);
-        if (g_bEnableMatrixPlus && v != 0) price = MarkupPrice(price, v);
+        if (env.params.m_bEnableMatrixPlus && v != 0) price = MarkupPrice(price, v);
     } else {
-        double cost = MarkupCost(row, *itemUnit, devCost);
+        double cost = MarkupCost(env.params, row, *itemUnit, devCost);
         switch (row.m_methodLetter) {
             case 'C':
                 code = "FC  ";

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "frame/ParameterStore.h"
 #include "frame/SystemParameters.h"
 #include "frame/UserLevel.h"
 #include "platform/ProfileFile.h"
@@ -42,7 +43,8 @@ Fields FlagExports() {
 
 Fields LoadedParameters() {
     Fields fields = FlagExports();
-    for (auto& member : SystemParameterList()) fields.push_back(std::move(member));
+    for (auto& member : SystemParameterList(frame::CurrentParameters()->values))
+        fields.push_back(std::move(member));
     return fields;
 }
 

@@ -37,6 +37,7 @@
 #include "tables/CSpecialDB.h"
 #include "tables/CWhscodeDB.h"
 #include "tables/CostCode.h"
+#include "tests/support/TestEnvironment.h"
 #include "tests/pricing/PricingFixture.h"
 #include "tests/ui/ScriptedUi.h"
 
@@ -54,10 +55,12 @@ class PriceDialogTest : public PricingTest {
     void SetUp() override {
         PricingTest::SetUp();
         ResetCostCode();
-        g_bAllowNoCharge = false;
-        g_bDisplayDealCost = false;
-        g_marginBase = 'S';
-        g_bCheckHighMargin = g_bCheckSalesMargin = g_bCheckOffMargin = false;
+        Param()->m_bAllowNoCharge = false;
+        Param()->m_bDisplayDealCost = false;
+        Param()->m_marginBase = 'S';
+        Param()->m_bCheckHighMargin = false;
+        Param()->m_bCheckSalesMargin = false;
+        Param()->m_bCheckOffMargin = false;
 
         CItemUnit unit = Unit();
         unit.m_levelPrice[2] = 14;
@@ -95,8 +98,8 @@ class PriceDialogTest : public PricingTest {
     void AddEverything() {
         std::remove("CUST.DB");
         AddCustomer("C1", true);
-        g_bEditQuote = true;
-        g_bAllowNoCharge = true;
+        Param()->m_bEditQuote = true;
+        Param()->m_bAllowNoCharge = true;
         CManualPrice quote;
         quote.m_customerNumber = "C1";
         quote.m_itemNumber = "I1";
@@ -165,15 +168,15 @@ class PriceDialogTest : public PricingTest {
     std::vector<std::string> Change(ChangePriceData& request, std::vector<std::string> script,
                                     int expected) {
         ScriptedUi ui(m_folder, script);
-        EXPECT_EQ(dialogs::ChangePrice(&request, nullptr), expected);
+        EXPECT_EQ(dialogs::ChangePrice(Env(), &request, nullptr), expected);
         return ui.Lines();
     }
 
     // The dialog object itself for the line of Request(code), run by script.
     std::unique_ptr<CPriceDlg> Dialog(const char* code, std::vector<std::string> script) {
         ScriptedUi ui(m_folder, script);
-        EXPECT_TRUE(pricing::LoadCustomerPricingContext("C1"));
-        auto dialog = std::make_unique<CPriceDlg>("I1", "CS", "LINE TEXT", code, 7, 12.0f, 36.0f, 1,
+        EXPECT_TRUE(LoadContext("C1"));
+        auto dialog = std::make_unique<CPriceDlg>(Env(), "I1", "CS", "LINE TEXT", code, 7, 12.0f, 36.0f, 1,
                                                   10.0f, 12.5f, 8.0f, 8.0f, 3.0f, 9.0f, nullptr);
         dialog->DoModal();
         return dialog;
@@ -227,42 +230,42 @@ const ButtonCase kButtonCases[] = {
       kLastMargin, kMatrix},
      {false, true, true, false, false, false, true, false, true, true}},
     {"NoCostPlusStepAndTheOthersMoveUp",
-     [] { g_seqCostPlus = -1; },
+     [] { Param()->m_seqCostPlus = -1; },
      {kQuote, kManual, kOneTimeDeal, kPurchase, kContract, kMarket, kSpecial, kLastMargin, kMatrix},
      {false, true, true, false, false, true, false, true, true}},
     // Special Price and Matrix both at 7: Matrix comes first in the test order.
     {"SharedStepGoesToTheFirstOfTheTestOrder",
-     [] { g_seqSpecial = 7; },
+     [] { Param()->m_seqSpecial = 7; },
      {kQuote, kManual, kOneTimeDeal, kCostPlus, kPurchase, kContract, kMarket, kLastMargin,
       kMatrix},
      {false, true, true, false, false, false, true, true, true}},
     {"StepsBeyondTheCountAreLeftOut",
-     [] { g_seqCount = 5; },
+     [] { Param()->m_seqCount = 5; },
      {kQuote, kManual, kOneTimeDeal, kCostPlus, kPurchase, kContract, kMarket, kSpecial},
      {false, true, true, false, false, false, true, false}},
     {"NoChargeLastWhenAllowed",
      [] {
-         g_bAllowNoCharge = true;
-         g_seqCount = 2;
+         Param()->m_bAllowNoCharge = true;
+         Param()->m_seqCount = 2;
      },
      {kQuote, kManual, kOneTimeDeal, kCostPlus, kPurchase, kNoCharge},
      {false, true, true, false, false, true}},
     // The customer's price column 2 gives produce pricing the level 2 price, 14.
     {"ProducePricingForItsProgram",
      [] {
-         g_strCustomProgram = "KA_PRICE.P";
-         g_seqCustom = 1;
-         g_seqCostPlus = 8;
-         g_seqCount = 2;
+         Param()->m_strCustomProgram = "KA_PRICE.P";
+         Param()->m_seqCustom = 1;
+         Param()->m_seqCostPlus = 8;
+         Param()->m_seqCount = 2;
      },
      {kQuote, kManual, kOneTimeDeal, kProduce, kPurchase},
      {false, true, true, true, false}},
     {"OtherCustomProgramsHaveNoButton",
      [] {
-         g_strCustomProgram = "DP_BIDPRI.P";
-         g_seqCustom = 1;
-         g_seqCostPlus = 8;
-         g_seqCount = 2;
+         Param()->m_strCustomProgram = "DP_BIDPRI.P";
+         Param()->m_seqCustom = 1;
+         Param()->m_seqCostPlus = 8;
+         Param()->m_seqCount = 2;
      },
      {kQuote, kManual, kOneTimeDeal, kPurchase},
      {false, true, true, false}},
@@ -276,7 +279,7 @@ class PriceDialogButtons : public PriceDialogTest,
 TEST_P(PriceDialogButtons, FollowTheSequenceAndAvailability) {
     const ButtonCase& c = GetParam();
     c.setUp();
-    pricing::UseSystemSequence();
+    pricing::UseSystemSequence(Context(), frame::CurrentParameters()->values);
     std::unique_ptr<CPriceDlg> dialog = Dialog("MN  ", {"cancel"});
 
     std::vector<const ui::ControlState*> buttons;
@@ -576,8 +579,8 @@ class SalesCostShown : public CPriceDlg {
 
 TEST_F(PriceDialogTest, AKeyedSalesCostPricesAgain) {
     ScriptedUi ui(m_folder, {"click 1004", "text 235 9", "dump", "leave 235", "cancel"});
-    ASSERT_TRUE(pricing::LoadCustomerPricingContext("C1"));
-    SalesCostShown dialog("I1", "CS", "", "MN  ", 0, 12, 36, 1, 10, 12.5f, 8, 8, 0, 9, nullptr);
+    ASSERT_TRUE(LoadContext("C1"));
+    SalesCostShown dialog(Env(), "I1", "CS", "", "MN  ", 0, 12, 36, 1, 10, 12.5f, 8, 8, 0, 9, nullptr);
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
     std::vector<std::string> lines = ui.Lines();
     EXPECT_EQ(Shown(lines, IDC_PRICE), "    14.06");      // last margin: 9 / 0.64
@@ -609,8 +612,8 @@ TEST_F(PriceDialogTest, CostCodeLinesByCostLevel) {
     Insert(&CDevCostDB::InsertDevCost, dev);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
-        g_costLevel = c.level;
-        g_bDisplayDealCost = c.dealCost;
+        Param()->m_costLevel = c.level;
+        Param()->m_bDisplayDealCost = c.dealCost;
         ChangePriceData request = Request("MN  ");
         std::vector<std::string> lines = Change(request, {"dump", "cancel"}, IDCANCEL);
         EXPECT_EQ(Shown(lines, IDC_COST_CODE), c.shown);
@@ -632,8 +635,8 @@ TEST_F(PriceDialogTest, MatrixNeedsAPriceCode) {
 }
 
 TEST_F(PriceDialogTest, RejectedByValidationThenAcceptedAfterAYes) {
-    g_bCheckHighMargin = true;
-    g_maxSalesMargin = 50;
+    Param()->m_bCheckHighMargin = true;
+    Param()->m_maxSalesMargin = 50;
     ChangePriceData request = Request("MN  ");
     // 30 over the S cost 10 is a margin of 66.67 %.
     std::vector<std::string> lines =
@@ -685,11 +688,14 @@ TEST_F(PriceDialogTest, AnUnknownCustomerGetsNothingOfThePreviousOne) {
 
 TEST_F(PriceDialogTest, SpecialOfADealOnly) {
     // The walk runs Special Price, then Matrix (12.50); the deal comes off.
-    g_seqSpecial = 1;
-    g_seqMatrix = 2;
-    g_seqCostPlus = g_seqPurchaseContract = g_seqPriceContract = g_seqMarket = -1;
-    g_seqLastMargin = -1;
-    g_seqCount = 2;
+    Param()->m_seqSpecial = 1;
+    Param()->m_seqMatrix = 2;
+    Param()->m_seqCostPlus = -1;
+    Param()->m_seqPurchaseContract = -1;
+    Param()->m_seqPriceContract = -1;
+    Param()->m_seqMarket = -1;
+    Param()->m_seqLastMargin = -1;
+    Param()->m_seqCount = 2;
     struct Case {
         bool restricted;
         float deal;
@@ -700,8 +706,7 @@ TEST_F(PriceDialogTest, SpecialOfADealOnly) {
         SCOPED_TRACE(c.code);
         std::remove("SPECIAL.DB");
         AddSpecial(c.deal, false, c.restricted);
-        pricing::ResetCustomerPricingContext();
-        pricing::UseSystemSequence();
+        ResetContext();
         ChangePriceData request = Request("MN  ");
         Change(request, {"click 1001", "ok"}, IDOK);
         EXPECT_EQ(Code(request), c.code);

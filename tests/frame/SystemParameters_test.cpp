@@ -15,6 +15,7 @@
 #include "pricing/CustomerContext.h"
 #include "tarvel/tarvel.h"
 #include "tests/frame/ControlLines.h"
+#include "tests/support/TestEnvironment.h"
 #include "tests/support/TestFolder.h"
 
 namespace fs = std::filesystem;
@@ -71,29 +72,29 @@ TEST_F(SystemParametersTest, EverySettingReachesItsMember) {
     LoadWith(EverySetting());
 
     EXPECT_EQ(UseTaxClass(), 1);
-    EXPECT_TRUE(g_bAllowNoCharge);
+    EXPECT_TRUE(Param()->m_bAllowNoCharge);
     EXPECT_EQ(SubtractAllowance(), 1);  // on whatever the table says
     EXPECT_EQ(DisplayDealCost(), 1);
-    EXPECT_TRUE(g_bEnableLastPriceCode);
-    EXPECT_FALSE(g_bCheckOffMargin);
-    EXPECT_FALSE(g_bCheckSalesMargin);
-    EXPECT_FALSE(g_bCheckHighMargin);
-    EXPECT_DOUBLE_EQ(g_minOffMargin, 5.5);
-    EXPECT_DOUBLE_EQ(g_minSalesMargin, 10.25);
-    EXPECT_DOUBLE_EQ(g_maxSalesMargin, 60.0);
-    EXPECT_EQ(g_seqCostPlus, 3);
-    EXPECT_EQ(g_seqPurchaseContract, 1);
-    EXPECT_EQ(g_seqPriceContract, 2);
-    EXPECT_EQ(g_seqMarket, 5);
-    EXPECT_EQ(g_seqSpecial, 6);
-    EXPECT_EQ(g_seqLastMargin, 7);
-    EXPECT_EQ(g_seqMatrix, 8);
-    EXPECT_EQ(g_seqCustom, 9);
-    EXPECT_EQ(g_seqCount, 10);
-    EXPECT_TRUE(g_bEnableMatrixPlus);
-    EXPECT_TRUE(g_bSubtractDealLastMargin);
-    EXPECT_TRUE(g_bAddFreight);
-    EXPECT_STREQ(g_strCustomProgram, "DP_BIDPRI.P");
+    EXPECT_TRUE(Param()->m_bEnableLastPriceCode);
+    EXPECT_FALSE(Param()->m_bCheckOffMargin);
+    EXPECT_FALSE(Param()->m_bCheckSalesMargin);
+    EXPECT_FALSE(Param()->m_bCheckHighMargin);
+    EXPECT_DOUBLE_EQ(Param()->m_minOffMargin, 5.5);
+    EXPECT_DOUBLE_EQ(Param()->m_minSalesMargin, 10.25);
+    EXPECT_DOUBLE_EQ(Param()->m_maxSalesMargin, 60.0);
+    EXPECT_EQ(Param()->m_seqCostPlus, 3);
+    EXPECT_EQ(Param()->m_seqPurchaseContract, 1);
+    EXPECT_EQ(Param()->m_seqPriceContract, 2);
+    EXPECT_EQ(Param()->m_seqMarket, 5);
+    EXPECT_EQ(Param()->m_seqSpecial, 6);
+    EXPECT_EQ(Param()->m_seqLastMargin, 7);
+    EXPECT_EQ(Param()->m_seqMatrix, 8);
+    EXPECT_EQ(Param()->m_seqCustom, 9);
+    EXPECT_EQ(Param()->m_seqCount, 10);
+    EXPECT_TRUE(Param()->m_bEnableMatrixPlus);
+    EXPECT_TRUE(Param()->m_bSubtractDealLastMargin);
+    EXPECT_TRUE(Param()->m_bAddFreight);
+    EXPECT_STREQ(Param()->m_strCustomProgram, "DP_BIDPRI.P");
     EXPECT_EQ(EnableInventory(), 1);
     EXPECT_EQ(EnableMenuCosting(), 1);
     EXPECT_EQ(CostLevel(), 2);  // the profile's; the installation sets none
@@ -104,7 +105,7 @@ TEST_F(SystemParametersTest, EverySettingReachesItsMember) {
     EXPECT_EQ(MarginBaseCost(), 'O');
 
     // The listing for printing names every member with its value.
-    auto list = SystemParameterList();
+    auto list = SystemParameterList(frame::CurrentParameters()->values);
     EXPECT_EQ(list.size(), 32u);
     EXPECT_EQ(list.front().first, "g_costLevel");
     EXPECT_EQ(list.front().second, "2");
@@ -120,32 +121,32 @@ TEST_F(SystemParametersTest, NoControlTableSetsDefaultsAndKeepsTheRest) {
         if (entry.path().filename().string().rfind("CONTROL.DB", 0) == 0) fs::remove(entry.path());
     ReloadSystemParameters();
 
-    EXPECT_DOUBLE_EQ(g_minOffMargin, 0.0);
-    EXPECT_DOUBLE_EQ(g_minSalesMargin, 0.0);
-    EXPECT_DOUBLE_EQ(g_maxSalesMargin, 50.0);
-    EXPECT_EQ(g_seqPurchaseContract, 1);
-    EXPECT_EQ(g_seqPriceContract, 2);
-    EXPECT_EQ(g_seqCostPlus, 3);
-    EXPECT_EQ(g_seqMarket, 4);
-    EXPECT_EQ(g_seqSpecial, 5);
-    EXPECT_EQ(g_seqLastMargin, 6);
-    EXPECT_EQ(g_seqMatrix, 7);
-    EXPECT_EQ(g_seqCustom, -1);
-    EXPECT_EQ(g_seqCount, 7);
-    EXPECT_FALSE(g_bAllowNoCharge);
-    EXPECT_FALSE(g_bEnableLastPriceCode);
-    EXPECT_FALSE(g_bEnableMatrixPlus);
-    EXPECT_FALSE(g_bAddFreight);
-    EXPECT_TRUE(g_bCheckOffMargin);
-    EXPECT_TRUE(g_bCheckSalesMargin);
-    EXPECT_TRUE(g_bCheckHighMargin);
-    EXPECT_STREQ(g_strCustomProgram, "");
+    EXPECT_DOUBLE_EQ(Param()->m_minOffMargin, 0.0);
+    EXPECT_DOUBLE_EQ(Param()->m_minSalesMargin, 0.0);
+    EXPECT_DOUBLE_EQ(Param()->m_maxSalesMargin, 50.0);
+    EXPECT_EQ(Param()->m_seqPurchaseContract, 1);
+    EXPECT_EQ(Param()->m_seqPriceContract, 2);
+    EXPECT_EQ(Param()->m_seqCostPlus, 3);
+    EXPECT_EQ(Param()->m_seqMarket, 4);
+    EXPECT_EQ(Param()->m_seqSpecial, 5);
+    EXPECT_EQ(Param()->m_seqLastMargin, 6);
+    EXPECT_EQ(Param()->m_seqMatrix, 7);
+    EXPECT_EQ(Param()->m_seqCustom, -1);
+    EXPECT_EQ(Param()->m_seqCount, 7);
+    EXPECT_FALSE(Param()->m_bAllowNoCharge);
+    EXPECT_FALSE(Param()->m_bEnableLastPriceCode);
+    EXPECT_FALSE(Param()->m_bEnableMatrixPlus);
+    EXPECT_FALSE(Param()->m_bAddFreight);
+    EXPECT_TRUE(Param()->m_bCheckOffMargin);
+    EXPECT_TRUE(Param()->m_bCheckSalesMargin);
+    EXPECT_TRUE(Param()->m_bCheckHighMargin);
+    EXPECT_STREQ(Param()->m_strCustomProgram, "");
 
     // Kept from the last load.
     EXPECT_EQ(UseTaxClass(), 1);
     EXPECT_EQ(SubtractAllowance(), 1);
     EXPECT_EQ(DisplayDealCost(), 1);
-    EXPECT_TRUE(g_bSubtractDealLastMargin);
+    EXPECT_TRUE(Param()->m_bSubtractDealLastMargin);
     EXPECT_EQ(EnableInventory(), 1);
     EXPECT_EQ(EnableMenuCosting(), 1);
     EXPECT_EQ(EnableQuote(), 1);
@@ -166,15 +167,15 @@ TEST_F(SystemParametersTest, MissingSettingsTakeTheirDefaults) {
     ASSERT_TRUE(WriteUserLevel("SUPERSALES"));
     LoadWith(FlagLine("SOME.OTHER_SETTING", true));
     EXPECT_EQ(UseTaxClass(), 0);
-    EXPECT_FALSE(g_bAllowNoCharge);
+    EXPECT_FALSE(Param()->m_bAllowNoCharge);
     EXPECT_EQ(SubtractAllowance(), 1);
     EXPECT_EQ(DisplayDealCost(), 1);
-    EXPECT_TRUE(g_bCheckOffMargin);
-    EXPECT_TRUE(g_bCheckSalesMargin);
-    EXPECT_TRUE(g_bCheckHighMargin);
-    EXPECT_DOUBLE_EQ(g_minOffMargin, 0.0);
-    EXPECT_DOUBLE_EQ(g_maxSalesMargin, 50.0);
-    EXPECT_STREQ(g_strCustomProgram, "");
+    EXPECT_TRUE(Param()->m_bCheckOffMargin);
+    EXPECT_TRUE(Param()->m_bCheckSalesMargin);
+    EXPECT_TRUE(Param()->m_bCheckHighMargin);
+    EXPECT_DOUBLE_EQ(Param()->m_minOffMargin, 0.0);
+    EXPECT_DOUBLE_EQ(Param()->m_maxSalesMargin, 50.0);
+    EXPECT_STREQ(Param()->m_strCustomProgram, "");
     EXPECT_EQ(EnableQuote(), 0);
     EXPECT_EQ(EditQuote(), 0);
     EXPECT_EQ(AllowContractEdit(), 0);
@@ -208,13 +209,13 @@ TEST_F(SystemParametersTest, SequencePositionsAndCount) {
     for (const SequenceCase& c : cases) {
         SCOPED_TRACE(c.name);
         LoadWith(c.lines);
-        EXPECT_EQ(g_seqCostPlus, c.costPlus);
-        EXPECT_EQ(g_seqMarket, c.market);
-        EXPECT_EQ(g_seqSpecial, c.special);
-        EXPECT_EQ(g_seqMatrix, c.matrix);
-        EXPECT_EQ(g_seqPurchaseContract, -1);
-        EXPECT_EQ(g_seqCustom, -1);
-        EXPECT_EQ(g_seqCount, c.count);
+        EXPECT_EQ(Param()->m_seqCostPlus, c.costPlus);
+        EXPECT_EQ(Param()->m_seqMarket, c.market);
+        EXPECT_EQ(Param()->m_seqSpecial, c.special);
+        EXPECT_EQ(Param()->m_seqMatrix, c.matrix);
+        EXPECT_EQ(Param()->m_seqPurchaseContract, -1);
+        EXPECT_EQ(Param()->m_seqCustom, -1);
+        EXPECT_EQ(Param()->m_seqCount, c.count);
     }
 }
 
@@ -295,10 +296,11 @@ TEST_F(SystemParametersTest, MarginBaseFollowsTheLevel) {
     }
 }
 
-// Every load resets the customer pricing context and hands it the system
-// sequence; whether product line markups exist survives the load.
+// Every load resets the customer pricing context (of each thread, at its next
+// call) and hands it the system sequence; whether product line markups exist
+// survives the load.
 TEST_F(SystemParametersTest, LoadResetsTheCustomerContext) {
-    pricing::CustomerPricingContext& c = pricing::g_customerContext;
+    pricing::CustomerPricingContext& c = Context();
     c.m_customerNumber = "123456";
     c.m_chainCode = "CH01";
     c.m_groupCode = "GROUP001";
@@ -314,6 +316,8 @@ TEST_F(SystemParametersTest, LoadResetsTheCustomerContext) {
     c.m_seqMatrix = 99;
 
     LoadWith(EverySetting());
+    EXPECT_STREQ(c.m_customerNumber, "123456");  // until the thread's next call
+    Context();
 
     EXPECT_STREQ(c.m_customerNumber, "      ");
     EXPECT_STREQ(c.m_chainCode, "    ");
@@ -345,7 +349,7 @@ TEST_F(SystemParametersTest, LoadResetsTheCustomerContext) {
 TEST_F(SystemParametersTest, ReloadMovesTheDataFolderWhenTheLocationChanges) {
     LoadWith(NumberLine("OE_CONTROL.MAX_SLS_MARG", 60));
     EXPECT_EQ(Cwd(), folder.path());
-    EXPECT_DOUBLE_EQ(g_maxSalesMargin, 60.0);
+    EXPECT_DOUBLE_EQ(Param()->m_maxSalesMargin, 60.0);
 
     std::string other = folder.File("other");
     fs::create_directories(other);
@@ -357,12 +361,12 @@ TEST_F(SystemParametersTest, ReloadMovesTheDataFolderWhenTheLocationChanges) {
     setenv("QUILLON_DATABASE_LOCATION", other.c_str(), 1);
     ReloadSystemParameters();
     EXPECT_EQ(Cwd(), other);
-    EXPECT_DOUBLE_EQ(g_maxSalesMargin, 70.0);
+    EXPECT_DOUBLE_EQ(Param()->m_maxSalesMargin, 70.0);
 
     fs::current_path(folder.path());
     ReloadSystemParameters();
     EXPECT_EQ(Cwd(), folder.path());
-    EXPECT_DOUBLE_EQ(g_maxSalesMargin, 60.0);
+    EXPECT_DOUBLE_EQ(Param()->m_maxSalesMargin, 60.0);
 }
 
 // An empty profile location puts the data in the documents folder's

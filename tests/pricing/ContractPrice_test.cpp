@@ -48,7 +48,7 @@ class ContractPriceTest : public PricingTest {
         request.itemUnit = unit;
         request.contract = &contract;
         std::string("junk").copy(request.methodCode, 4);
-        EXPECT_EQ(pricing::ContractPrice(&request, dev), expectedResult);
+        EXPECT_EQ(pricing::ContractPrice(Env(), &request, dev), expectedResult);
         return request;
     }
 };
@@ -114,7 +114,7 @@ TEST_F(ContractPriceTest, CostByTypeAndLetter) {
         ContractPriceData r = Price(contract, &unit, c.deviated ? &dev : nullptr);
         EXPECT_FLOAT_EQ(r.price, c.cost) << c.type << c.letter << c.deviated;
     }
-    g_bAddFreight = true;
+    Param()->m_bAddFreight = true;
     CPriceContract contract = Contract('I', 'I', 'C', 0);
     EXPECT_FLOAT_EQ(Price(contract, &unit).price, 10);  // I cost + freight
 }
@@ -147,7 +147,7 @@ TEST_F(ContractPriceTest, ItemUnitReadByTheContractsItemWhenNotGiven) {
     EXPECT_FLOAT_EQ(r.price, 11);
 
     ContractPriceData noContract{};
-    EXPECT_EQ(pricing::ContractPrice(&noContract, nullptr), -1);
+    EXPECT_EQ(pricing::ContractPrice(Env(), &noContract, nullptr), -1);
 }
 
 }  // namespace

@@ -32,6 +32,7 @@
 #include "tables/CWhsMarkupDB.h"
 #include "tables/CWhscodeDB.h"
 #include "tarvel/tarvel.h"
+#include "tests/support/TestEnvironment.h"
 #include "tests/support/TestFolder.h"
 
 namespace tarvel_test {
@@ -744,7 +745,7 @@ TEST_F(DefaultPriceTest, MarkupOf100StaysAt99) {
     Install({.costPlus = 1, .count = 1});
     DefaultPriceData d = Line("C3", "I1");
     ASSERT_EQ(DefaultPrice(&d), 0);
-    EXPECT_FLOAT_EQ(pricing::g_customerContext.m_markupValue, 99);
+    EXPECT_FLOAT_EQ(Context().m_markupValue, 99);
 }
 
 TEST(DefaultPriceSteps, WorkingStepsRunInPositionOrder) {

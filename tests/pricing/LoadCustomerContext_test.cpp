@@ -13,7 +13,6 @@
 namespace tarvel_test {
 namespace {
 
-using pricing::g_customerContext;
 
 class CustomerContextTest : public PricingTest {
   protected:
@@ -67,31 +66,31 @@ class CustomerContextTest : public PricingTest {
 
 TEST_F(CustomerContextTest, LoadsTheCustomerOnce) {
     AddCustomer("C1", "ch1", "grp1", 20);
-    ASSERT_TRUE(pricing::LoadCustomerPricingContext("c1"));
-    EXPECT_STREQ(g_customerContext.m_customerNumber, "C1    ");
-    EXPECT_STREQ(g_customerContext.m_chainCode, "CH1 ");
-    EXPECT_STREQ(g_customerContext.m_groupCode, "GRP1    ");
-    EXPECT_STREQ(g_customerContext.m_priceCode, "PC1 ");
-    EXPECT_EQ(g_customerContext.m_flagSource, 'R');
+    ASSERT_TRUE(LoadContext("c1"));
+    EXPECT_STREQ(Context().m_customerNumber, "C1    ");
+    EXPECT_STREQ(Context().m_chainCode, "CH1 ");
+    EXPECT_STREQ(Context().m_groupCode, "GRP1    ");
+    EXPECT_STREQ(Context().m_priceCode, "PC1 ");
+    EXPECT_EQ(Context().m_flagSource, 'R');
 
     // The same customer again reads nothing: the table may be gone.
     std::remove("CUST.DB");
-    g_customerContext.m_seqMatrix = 42;
-    EXPECT_TRUE(pricing::LoadCustomerPricingContext("C1    "));
-    EXPECT_EQ(g_customerContext.m_seqMatrix, 42);
+    Context().m_seqMatrix = 42;
+    EXPECT_TRUE(LoadContext("C1    "));
+    EXPECT_EQ(Context().m_seqMatrix, 42);
 
     // A customer that cannot be read: the system sequence, the rest as it was.
-    EXPECT_FALSE(pricing::LoadCustomerPricingContext("C2"));
-    EXPECT_EQ(g_customerContext.m_seqMatrix, g_seqMatrix);
-    EXPECT_STREQ(g_customerContext.m_customerNumber, "C1    ");
-    EXPECT_STREQ(g_customerContext.m_chainCode, "CH1 ");
-    EXPECT_TRUE(g_customerContext.m_bMarkupOn);
+    EXPECT_FALSE(LoadContext("C2"));
+    EXPECT_EQ(Context().m_seqMatrix, Param()->m_seqMatrix);
+    EXPECT_STREQ(Context().m_customerNumber, "C1    ");
+    EXPECT_STREQ(Context().m_chainCode, "CH1 ");
+    EXPECT_TRUE(Context().m_bMarkupOn);
 }
 
 TEST_F(CustomerContextTest, BlankCustomerRightAfterAResetReadsNothing) {
-    g_customerContext.m_seqMatrix = 42;
-    EXPECT_TRUE(pricing::LoadCustomerPricingContext("      "));  // no CUST.DB at all
-    EXPECT_EQ(g_customerContext.m_seqMatrix, 42);
+    Context().m_seqMatrix = 42;
+    EXPECT_TRUE(LoadContext("      "));  // no CUST.DB at all
+    EXPECT_EQ(Context().m_seqMatrix, 42);
 }
 
 TEST_F(CustomerContextTest, SequenceOfTheCustomerElseItsChainElseTheSystems) {
@@ -104,14 +103,14 @@ TEST_F(CustomerContextTest, SequenceOfTheCustomerElseItsChainElseTheSystems) {
     struct Case {
         const char* customer;
         int position;
-    } cases[] = {{"C1", 3}, {"C2", 4}, {"C3", g_seqMatrix}, {"C4", g_seqMatrix}};
+    } cases[] = {{"C1", 3}, {"C2", 4}, {"C3", Param()->m_seqMatrix}, {"C4", Param()->m_seqMatrix}};
     for (const Case& c : cases) {
-        ASSERT_TRUE(pricing::LoadCustomerPricingContext(c.customer));
-        EXPECT_EQ(g_customerContext.m_seqMatrix, c.position) << c.customer;
-        EXPECT_EQ(g_customerContext.m_seqCount, c.position == g_seqMatrix ? g_seqCount : c.position)
+        ASSERT_TRUE(LoadContext(c.customer));
+        EXPECT_EQ(Context().m_seqMatrix, c.position) << c.customer;
+        EXPECT_EQ(Context().m_seqCount, c.position == Param()->m_seqMatrix ? Param()->m_seqCount : c.position)
             << c.customer;
-        EXPECT_STREQ(g_customerContext.m_strCustomProgram,
-                     c.position == g_seqMatrix ? "" : "KA_PRICE.P")
+        EXPECT_STREQ(Context().m_strCustomProgram,
+                     c.position == Param()->m_seqMatrix ? "" : "KA_PRICE.P")
             << c.customer;
     }
 }
@@ -122,23 +121,23 @@ TEST_F(CustomerContextTest, MarkupOfTheCustomerElseItsChain) {
     AddCustomer("C1", "CH1", "", 20);  // its own markup, though its chain has one
     AddCustomer("C2", "CH1");          // its chain's
     AddCustomer("C3", "CH2");          // chain without markup
-    ASSERT_TRUE(pricing::LoadCustomerPricingContext("C1"));
-    EXPECT_TRUE(g_customerContext.m_bMarkupOn);
-    EXPECT_FLOAT_EQ(g_customerContext.m_markupValue, 20);
-    EXPECT_FLOAT_EQ(g_customerContext.m_markupAddOn, 0.5f);
-    EXPECT_FALSE(g_customerContext.m_bZeroPrice);
-    EXPECT_EQ(g_customerContext.m_markupMethodLetter, 'C');
-    EXPECT_EQ(g_customerContext.m_markupCostLetter, 'O');
+    ASSERT_TRUE(LoadContext("C1"));
+    EXPECT_TRUE(Context().m_bMarkupOn);
+    EXPECT_FLOAT_EQ(Context().m_markupValue, 20);
+    EXPECT_FLOAT_EQ(Context().m_markupAddOn, 0.5f);
+    EXPECT_FALSE(Context().m_bZeroPrice);
+    EXPECT_EQ(Context().m_markupMethodLetter, 'C');
+    EXPECT_EQ(Context().m_markupCostLetter, 'O');
 
-    ASSERT_TRUE(pricing::LoadCustomerPricingContext("C2"));
-    EXPECT_TRUE(g_customerContext.m_bMarkupOn);
-    EXPECT_FLOAT_EQ(g_customerContext.m_markupValue, 15);
-    EXPECT_TRUE(g_customerContext.m_bZeroPrice);
-    EXPECT_EQ(g_customerContext.m_markupMethodLetter, 'P');
-    EXPECT_EQ(g_customerContext.m_markupCostLetter, 'I');
+    ASSERT_TRUE(LoadContext("C2"));
+    EXPECT_TRUE(Context().m_bMarkupOn);
+    EXPECT_FLOAT_EQ(Context().m_markupValue, 15);
+    EXPECT_TRUE(Context().m_bZeroPrice);
+    EXPECT_EQ(Context().m_markupMethodLetter, 'P');
+    EXPECT_EQ(Context().m_markupCostLetter, 'I');
 
-    ASSERT_TRUE(pricing::LoadCustomerPricingContext("C3"));
-    EXPECT_FALSE(g_customerContext.m_bMarkupOn);
+    ASSERT_TRUE(LoadContext("C3"));
+    EXPECT_FALSE(Context().m_bMarkupOn);
 }
 
 TEST_F(CustomerContextTest, ProductLineMarkupsForChainGroupOrCustomer) {
@@ -155,8 +154,8 @@ TEST_F(CustomerContextTest, ProductLineMarkupsForChainGroupOrCustomer) {
         bool exists;
     } cases[] = {{"C2", true}, {"C3", false}, {"C4", true}, {"C5", true}, {"C6", false}};
     for (const Case& c : cases) {
-        ASSERT_TRUE(pricing::LoadCustomerPricingContext(c.customer));
-        EXPECT_EQ(g_customerContext.m_bProductLineMarkup, c.exists) << c.customer;
+        ASSERT_TRUE(LoadContext(c.customer));
+        EXPECT_EQ(Context().m_bProductLineMarkup, c.exists) << c.customer;
     }
 }
 

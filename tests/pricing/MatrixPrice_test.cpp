@@ -65,7 +65,7 @@ TEST_F(MatrixPriceTest, ColumnMethodAppliedToTheRowsCost) {
     CItemUnit unit = Unit();
     for (const Case& c : cases) {
         MatrixPriceData request = Request(c.code, &unit);
-        EXPECT_EQ(pricing::MatrixPrice(&request, nullptr), 0) << c.code;
+        EXPECT_EQ(pricing::MatrixPrice(Env(), &request, nullptr), 0) << c.code;
         EXPECT_EQ(request.found, c.found) << c.code;
         if (c.found) {
             EXPECT_FLOAT_EQ(request.price, c.price) << c.code;
@@ -78,7 +78,7 @@ TEST_F(MatrixPriceTest, PriceIsRoundedByTheItemUnitsRule) {
     CItemUnit unit = Unit();
     unit.m_roundingCode = 'A';
     MatrixPriceData request = Request("K6", &unit);
-    EXPECT_EQ(pricing::MatrixPrice(&request, nullptr), 0);
+    EXPECT_EQ(pricing::MatrixPrice(Env(), &request, nullptr), 0);
     EXPECT_FLOAT_EQ(request.price, 11.55f);  // 11.51 up to the next 5 cents
 }
 
@@ -102,9 +102,9 @@ TEST_F(MatrixPriceTest, CostChoiceByLetterDeviatedCostAndAlternateCost) {
     CItemUnit unit = Unit();
     DeviatedCostData dev = Deviated();
     for (const Case& c : cases) {
-        g_bAddFreight = c.freight;
+        Param()->m_bAddFreight = c.freight;
         EXPECT_DOUBLE_EQ(
-            pricing::MatrixCost(unit, c.letter, c.deviated ? &dev : nullptr, c.altCost), c.cost)
+            pricing::MatrixCost(Env().params, unit, c.letter, c.deviated ? &dev : nullptr, c.altCost), c.cost)
             << c.letter << c.deviated << c.altCost << c.freight;
     }
 }
@@ -114,8 +114,8 @@ TEST_F(MatrixPriceTest, TraceTellsWhatWasLookedAtWithoutChangingThePrice) {
     MatrixPriceData plain = Request("K2", &unit);
     MatrixPriceData traced = Request("K2", &unit);
     NoteList notes;
-    EXPECT_EQ(pricing::MatrixPrice(&plain, nullptr), 0);
-    EXPECT_EQ(pricing::MatrixPrice(&traced, nullptr, &notes), 0);
+    EXPECT_EQ(pricing::MatrixPrice(Env(), &plain, nullptr), 0);
+    EXPECT_EQ(pricing::MatrixPrice(Env(), &traced, nullptr, &notes), 0);
     EXPECT_EQ(traced.price, plain.price);
     EXPECT_NE(notes.all.find("price code 'K2  ': status 0"), std::string::npos) << notes.all;
     EXPECT_NE(notes.all.find("matrix column 2: value 20.0000, method 'M'"), std::string::npos)
@@ -126,25 +126,25 @@ TEST_F(MatrixPriceTest, MissingRowLeavesFoundClear) {
     CItemUnit unit = Unit();
     unit.m_matrixCode = "OTHER";
     MatrixPriceData request = Request("K1", &unit);
-    EXPECT_EQ(pricing::MatrixPrice(&request, nullptr), 0);
+    EXPECT_EQ(pricing::MatrixPrice(Env(), &request, nullptr), 0);
     EXPECT_EQ(request.found, 0);
 }
 
 TEST_F(MatrixPriceTest, NoMatrixStepLeavesTheRequestAlone) {
-    pricing::g_customerContext.m_seqMatrix = -1;
+    Context().m_seqMatrix = -1;
     CItemUnit unit = Unit();
     MatrixPriceData request = Request("K1", &unit);
-    EXPECT_EQ(pricing::MatrixPrice(&request, nullptr), 0);
+    EXPECT_EQ(pricing::MatrixPrice(Env(), &request, nullptr), 0);
     EXPECT_EQ(request.found, 7);
 }
 
 TEST_F(MatrixPriceTest, ItemUnitReadWhenNotGiven) {
     MatrixPriceData request = Request("K1", nullptr);
-    EXPECT_EQ(pricing::MatrixPrice(&request, nullptr), -1);  // no ITEMUNIT.DB
+    EXPECT_EQ(pricing::MatrixPrice(Env(), &request, nullptr), -1);  // no ITEMUNIT.DB
 
     Insert(&CItemUnitDB::InsertItemUnit, Unit());
     request = Request("K1", nullptr);
-    EXPECT_EQ(pricing::MatrixPrice(&request, nullptr), 0);
+    EXPECT_EQ(pricing::MatrixPrice(Env(), &request, nullptr), 0);
     EXPECT_EQ(request.found, 1);
     EXPECT_FLOAT_EQ(request.price, 11.50f);
 }

@@ -17,6 +17,7 @@
 #include "pricing/Trace.h"
 #include "tables/CItemUnitDB.h"
 #include "tarvel/tarvel.h"
+#include "tests/support/TestEnvironment.h"
 #include "tests/support/TestFolder.h"
 
 namespace tarvel_test {
@@ -80,23 +81,22 @@ class PricingTest : public ::testing::Test {
     // Every method in the working sequence; freight not added; quotes seen
     // and not editable; no customer held.
     void SetUp() override {
-        g_costLevel = 3;
-        g_bAddFreight = false;
-        g_bEnableMatrixPlus = false;
-        g_bEditQuote = false;
-        g_seqCostPlus = 1;
-        g_seqPurchaseContract = 2;
-        g_seqPriceContract = 3;
-        g_seqMarket = 4;
-        g_seqSpecial = 5;
-        g_seqLastMargin = 6;
-        g_seqMatrix = 7;
-        g_seqCustom = -1;
-        g_seqCount = 7;
-        g_strCustomProgram = "";
-        pricing::ResetCustomerPricingContext();
-        pricing::UseSystemSequence();
-        pricing::g_customerContext.m_bProductLineMarkup = false;
+        Param()->m_costLevel = 3;
+        Param()->m_bAddFreight = false;
+        Param()->m_bEnableMatrixPlus = false;
+        Param()->m_bEditQuote = false;
+        Param()->m_seqCostPlus = 1;
+        Param()->m_seqPurchaseContract = 2;
+        Param()->m_seqPriceContract = 3;
+        Param()->m_seqMarket = 4;
+        Param()->m_seqSpecial = 5;
+        Param()->m_seqLastMargin = 6;
+        Param()->m_seqMatrix = 7;
+        Param()->m_seqCustom = -1;
+        Param()->m_seqCount = 7;
+        Param()->m_strCustomProgram = "";
+        ResetContext();
+        Context().m_bProductLineMarkup = false;
     }
 
     // Applies update text to Table (its file created when missing) as `tarvel

@@ -65,7 +65,7 @@ TEST_F(QuotePriceTest, ChainThenChainAndGroupThenCustomer) {
     CItemUnit unit = Unit();
     for (const Case& c : cases) {
         QuotePriceData r = Request(c.chain, c.group, &unit, &m_noDev);
-        EXPECT_EQ(pricing::QuotePrice(&r), 0) << c.chain << c.group;
+        EXPECT_EQ(pricing::QuotePrice(Env(), &r), 0) << c.chain << c.group;
         EXPECT_FLOAT_EQ(r.price, c.price) << c.chain << c.group;
         EXPECT_STREQ(r.methodCode, "MN  ");
     }
@@ -103,10 +103,10 @@ TEST_F(QuotePriceTest, PriceByMethodLetter) {
     CItemUnit unit = Unit();
     DeviatedCostData dev = Deviated();
     for (const Case& c : cases) {
-        g_bEditQuote = c.editQuote;
+        Param()->m_bEditQuote = c.editQuote;
         CManualPrice quote = Quote("", "", "C1", c.method, c.value, c.priceCode);
         QuotePriceData r = Request("", "", &unit, c.deviated ? &dev : &m_noDev, &quote);
-        EXPECT_EQ(pricing::QuotePrice(&r), 0) << c.method << c.priceCode;
+        EXPECT_EQ(pricing::QuotePrice(Env(), &r), 0) << c.method << c.priceCode;
         EXPECT_FLOAT_EQ(r.price, c.price) << c.method << c.priceCode;
         EXPECT_STREQ(r.methodCode, c.code) << c.method << c.priceCode;
     }
@@ -116,26 +116,26 @@ TEST_F(QuotePriceTest, NoQuotePrice) {
     CItemUnit unit = Unit();
     CManualPrice lastMargin = Quote("", "", "C1", 'X', 0, "LM12");
     QuotePriceData r = Request("", "", &unit, &m_noDev, &lastMargin);
-    EXPECT_EQ(pricing::QuotePrice(&r), -1);
+    EXPECT_EQ(pricing::QuotePrice(Env(), &r), -1);
     EXPECT_FLOAT_EQ(r.price, -1);
 
     CManualPrice retired = Quote("", "", "C1", 'F', 5);
     retired.m_bNoQuote = true;
     r = Request("", "", &unit, &m_noDev, &retired);
-    EXPECT_EQ(pricing::QuotePrice(&r), -1);
+    EXPECT_EQ(pricing::QuotePrice(Env(), &r), -1);
     EXPECT_STREQ(r.methodCode, "xxxx");
 
     CManualPrice fixed = Quote("", "", "C1", 'F', 5);
-    g_costLevel = 0;
+    Param()->m_costLevel = 0;
     r = Request("", "", &unit, &m_noDev, &fixed);
-    EXPECT_EQ(pricing::QuotePrice(&r), -1);
+    EXPECT_EQ(pricing::QuotePrice(Env(), &r), -1);
     EXPECT_FLOAT_EQ(r.price, -1);
-    g_costLevel = 1;
+    Param()->m_costLevel = 1;
 
     r = Request("", "", &unit, &m_noDev);  // no MNPRICE.DB
-    EXPECT_EQ(pricing::QuotePrice(&r), -1);
+    EXPECT_EQ(pricing::QuotePrice(Env(), &r), -1);
     r = Request("", "", nullptr, &m_noDev, &fixed);  // no ITEMUNIT.DB
-    EXPECT_EQ(pricing::QuotePrice(&r), -1);
+    EXPECT_EQ(pricing::QuotePrice(Env(), &r), -1);
 }
 
 TEST_F(QuotePriceTest, ReadsWhatTheRequestDoesNotCarry) {
@@ -150,7 +150,7 @@ TEST_F(QuotePriceTest, ReadsWhatTheRequestDoesNotCarry) {
                          .Number(43, 4),
                      1025);
     QuotePriceData r = Request("", "", nullptr, nullptr);
-    EXPECT_EQ(pricing::QuotePrice(&r), 0);
+    EXPECT_EQ(pricing::QuotePrice(Env(), &r), 0);
     EXPECT_FLOAT_EQ(r.price, 5);  // deviated S cost 4 + 1
 }
 

@@ -21,7 +21,7 @@ class WhsMarkupPriceTest : public PricingTest {
   protected:
     void SetUp() override {
         PricingTest::SetUp();
-        pricing::g_customerContext.m_bProductLineMarkup = true;
+        Context().m_bProductLineMarkup = true;
     }
 
     // Item n: product line Pn, item group Gn, category CATn.
@@ -64,7 +64,7 @@ class WhsMarkupPriceTest : public PricingTest {
         std::strcpy(request.groupCode, group);
         std::strcpy(request.customerNumber, "C1    ");
         request.itemUnit = unit ? unit : &m_unit;
-        EXPECT_EQ(pricing::WhsMarkupPrice(&request, dev), expectedResult) << n;
+        EXPECT_EQ(pricing::WhsMarkupPrice(Env(), &request, dev), expectedResult) << n;
         return request;
     }
 
@@ -177,7 +177,7 @@ TEST_F(WhsMarkupPriceTest, PriceByTheChosenRow) {
     DeviatedCostData dev = Deviated();
     n = 0;
     for (const Case& c : cases) {
-        g_bEnableMatrixPlus = c.matrixPlus;
+        Param()->m_bEnableMatrixPlus = c.matrixPlus;
         WhsMarkupPriceData r = Price(++n, "CH1 ", "GRP1    ", nullptr, c.deviated ? &dev : nullptr);
         EXPECT_EQ(r.found, 1) << c.name;
         EXPECT_FLOAT_EQ(r.price, c.price) << c.name;
@@ -206,10 +206,10 @@ TEST_F(WhsMarkupPriceTest, PassesWithoutStepMarkupsItemOrTable) {
     EXPECT_EQ(Price(1).found, 1);
     EXPECT_EQ(Price(2).found, 0);  // no such item
 
-    pricing::g_customerContext.m_bProductLineMarkup = false;
+    Context().m_bProductLineMarkup = false;
     EXPECT_EQ(Price(1).found, 0);
-    pricing::g_customerContext.m_bProductLineMarkup = true;
-    pricing::g_customerContext.m_seqCostPlus = 0;
+    Context().m_bProductLineMarkup = true;
+    Context().m_seqCostPlus = 0;
     EXPECT_EQ(Price(1).found, 0);
 }
 
@@ -217,7 +217,7 @@ TEST_F(WhsMarkupPriceTest, MissingItemUnitFails) {
     WhsMarkupPriceData request{};
     std::strcpy(request.itemNumber, "W1");
     std::strcpy(request.unit, "CS");
-    EXPECT_EQ(pricing::WhsMarkupPrice(&request, nullptr), -1);
+    EXPECT_EQ(pricing::WhsMarkupPrice(Env(), &request, nullptr), -1);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "tables/CPricingDB.h"
 #include "tables/CostCode.h"
 #include "tarvel/tarvel.h"
+#include "tests/support/TestEnvironment.h"
 #include "tests/ui/GtkTestSupport.h"
 #include "tests/ui/ScriptedUi.h"
 
@@ -102,8 +103,8 @@ std::function<bool(GtkWidget*)> Shows(int id, std::string text) {
 TEST_F(GtkTest, PriceDialogWorkedWithThePointerAndKeys) {
     AddData();
     ReloadSystemParameters();  // no CONTROL.DB: the installation's defaults
-    g_costLevel = 3;
-    g_bAllowNoCharge = true;
+    Param()->m_costLevel = 3;
+    Param()->m_bAllowNoCharge = true;
     ResetCostCode();
 
     ChangePriceData request{};

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "frame/SystemParameters.h"
+#include "tests/support/TestEnvironment.h"
 #include "tests/frame/ControlLines.h"
 #include "tests/ui/ScriptedUi.h"
 
@@ -338,13 +339,13 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 class ValidatePriceTest : public ::testing::TestWithParam<Case> {
 protected:
     void SetParameters(const Parameters& p) {
-        g_costLevel = p.costLevel;
-        g_bCheckHighMargin = p.checkHigh;
-        g_maxSalesMargin = p.maxSales;
-        g_bCheckSalesMargin = p.checkSales;
-        g_minSalesMargin = p.minSales;
-        g_bCheckOffMargin = p.checkOff;
-        g_minOffMargin = p.minOff;
+        Param()->m_costLevel = p.costLevel;
+        Param()->m_bCheckHighMargin = p.checkHigh;
+        Param()->m_maxSalesMargin = p.maxSales;
+        Param()->m_bCheckSalesMargin = p.checkSales;
+        Param()->m_minSalesMargin = p.minSales;
+        Param()->m_bCheckOffMargin = p.checkOff;
+        Param()->m_minOffMargin = p.minOff;
     }
 
     TestFolder folder;
@@ -363,7 +364,7 @@ TEST_P(ValidatePriceTest, AsksAndDecides) {
     ScriptedUi ui(folder, script);
 
     float price = c.price;
-    unsigned char result = pricing::ValidatePrice(nullptr, &price, c.costS, c.costO, c.costI,
+    unsigned char result = pricing::ValidatePrice(Env(), nullptr, &price, c.costS, c.costO, c.costI,
                                                   c.method, c.marginBase, c.minMargin, c.minPrice);
     EXPECT_EQ(result, c.result);
     EXPECT_FLOAT_EQ(price, c.priceAfter);
@@ -380,18 +381,22 @@ TEST(ValidatePrice, HighMarginFlagOtherThanOnSwitchesTheCheckOff) {
     TestFolder folder;
     // A logical setting holding "2" (not Y) reads as off.
     ApplyControlLines(folder, ControlLine("OE_CONTROL.CHECK_HI_MARG", 'B', "2"), 0, true);
-    ReadControlValues();
-    ASSERT_FALSE(g_bCheckHighMargin);
+    {
+        pricing::SystemParameters read = frame::CurrentParameters()->values;
+        ReadControlValues(read);
+        frame::ReplaceParameters(read);
+    }
+    ASSERT_FALSE(Param()->m_bCheckHighMargin);
     ScriptedUi ui(folder);
     float price = 10;
-    EXPECT_EQ(pricing::ValidatePrice(nullptr, &price, 4, 4, 4, 1, 1, 0, 0), 1);
+    EXPECT_EQ(pricing::ValidatePrice(Env(), nullptr, &price, 4, 4, 4, 1, 1, 0, 0), 1);
     EXPECT_TRUE(ui.Lines().empty());
 }
 
 TEST(ValidatePrice, NullPriceIsRefusedWithoutAQuestion) {
     TestFolder folder;
     ScriptedUi ui(folder, {"answer yes"});
-    EXPECT_EQ(pricing::ValidatePrice(nullptr, nullptr, 4, 4, 4, 0, 1, 0, 0), 0);
+    EXPECT_EQ(pricing::ValidatePrice(Env(), nullptr, nullptr, 4, 4, 4, 0, 1, 0, 0), 0);
     EXPECT_TRUE(ui.Lines().empty());
 }
 

@@ -475,6 +475,20 @@ bool SendAll(int fd, const std::string& text) {
     return true;
 }
 
+// A connection to the service on loopback.
+int Connect(int port) {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 TEST(PricingService, SigtermFinishesTheBatchInFlightAndStops) {
     SampleFolder data;
     std::vector<OrderCase> orders = SampleOrders(data);
@@ -485,12 +499,8 @@ TEST(PricingService, SigtermFinishesTheBatchInFlightAndStops) {
         for (const OrderCase& order : orders) batch["lines"].push_back(order.line);
     std::string body = batch.dump();
 
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(service.port()));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    int fd = Connect(service.port());
+    ASSERT_GE(fd, 0);
     // The request is in flight: its headers and half its body are sent when
     // the signal comes, the rest after it.
     ASSERT_TRUE(SendAll(fd, "POST /v1/prices HTTP/1.1\r\nHost: localhost\r\nConnection: close\r\n"
@@ -513,6 +523,37 @@ TEST(PricingService, SigtermFinishesTheBatchInFlightAndStops) {
     for (size_t i = 0; i < lines.size(); ++i)
         EXPECT_EQ(lines[i]["finalPrice"], orders[i % orders.size()].price) << i;
     EXPECT_EQ(service.Stop(), 0);  // already stopping: this waits for the exit
+}
+
+TEST(PricingService, AClientThatStopsSendingIsDisconnected) {
+    SampleFolder data;
+    Service service(data, {"--timeout", "1"});
+    ASSERT_NE(service.port(), 0);
+    const std::vector<std::string> partial = {
+        "POST /v1/price HTTP/1.1\r\nHost: local",  // inside the headers
+        "POST /v1/price HTTP/1.1\r\nHost: localhost\r\nContent-Length: 100\r\n\r\n{\"cus",
+    };
+    for (const std::string& sent : partial) {
+        int fd = Connect(service.port());
+        ASSERT_GE(fd, 0);
+        ASSERT_TRUE(SendAll(fd, sent));
+        auto start = std::chrono::steady_clock::now();
+        char buffer[4096];
+        pollfd wait{fd, POLLIN, 0};
+        ssize_t got = -1;
+        while (poll(&wait, 1, 30000) > 0 && (got = recv(fd, buffer, sizeof buffer, 0)) > 0) {
+        }
+        double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        close(fd);
+        EXPECT_EQ(got, 0) << sent;  // closed by the service
+        EXPECT_LT(seconds, 20) << sent;
+    }
+    // The service still answers.
+    auto health = service.Client().Get("/health");
+    ASSERT_TRUE(health);
+    EXPECT_EQ(health->status, 200);
+    EXPECT_EQ(service.Stop(), 0);
 }
 
 TEST(PricingService, LoadsByAnotherProcessAreSeenByTheNextRequest) {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <sstream>
+#include <thread>
 
 #include "bench/Bench.h"
 #include "bench/CallLog.h"
@@ -19,6 +20,7 @@
 #include "bench/RoundTrips.h"
 #include "bench/Table.h"
 #include "frame/UserLevel.h"
+#include "platform/recman/ReadCache.h"
 #include "platform/recman/RecordManager.h"
 #include "tables/CCustomerDB.h"
 #include "tables/CItemUnitDB.h"
@@ -240,6 +242,26 @@ void AnswerOnly(size_t count, const Call& call, std::vector<uint64_t>& answers) 
     for (size_t i = 0; i < count; ++i) call(i, &answers[i]);
 }
 
+// DefaultPrice over every line, shared out among threads (line i to thread
+// i mod threads), each line priced alike on whatever thread: lines per
+// second of wall time.
+double ThreadedRate(const std::vector<DefaultPriceData>& blocks, int threads) {
+    const Clock::time_point start = Clock::now();
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t) {
+        workers.emplace_back([&, t] {
+            for (size_t i = static_cast<size_t>(t); i < blocks.size();
+                 i += static_cast<size_t>(threads)) {
+                DefaultPriceData d;
+                std::memcpy(static_cast<void*>(&d), &blocks[i], sizeof d);
+                DefaultPrice(&d);
+            }
+        });
+    }
+    for (std::thread& w : workers) w.join();
+    return static_cast<double>(blocks.size()) / Seconds(start, Clock::now());
+}
+
 void Report(const char* name, const Figures& f) {
     PrintLatencyRow(name, f.ours, f.reference);
     if (f.mismatches) std::printf("  (the reference found otherwise in %zu calls)\n", f.mismatches);
@@ -316,6 +338,18 @@ int RunPricing(const Options& options) {
     if (measurePrice && !options.digestOnly) {
         Report("DefaultPrice", price);
         measured.emplace_back("DefaultPrice", price);
+        const recman::ReadCacheCounters cache = recman::ReadCache::Instance().Counters();
+        std::printf("  (read cache %s: %llu hits, %llu misses, %llu files dropped, %.1f MiB held)\n",
+                    recman::ReadCache::Instance().Enabled() ? "on" : "off",
+                    static_cast<unsigned long long>(cache.hits),
+                    static_cast<unsigned long long>(cache.misses),
+                    static_cast<unsigned long long>(cache.invalidations),
+                    static_cast<double>(cache.bytes) / 1048576.0);
+        const double one = ThreadedRate(blocks, 1);
+        const double two = ThreadedRate(blocks, 2);
+        std::printf("  DefaultPrice, lines per second of wall time: 1 thread %.0f, 2 threads %.0f"
+                    " (x %.2f; %u cores)\n",
+                    one, two, two / one, std::thread::hardware_concurrency());
     }
 
     // What the single methods need: the customers' chains, groups and price

@@ -79,9 +79,21 @@ echo; echo "=== Tables in SQLite files"
 "$bench" load "$work/data" "$work/tables"
 # Pricing in a process of its own, so that its memory figure is its own.
 "$bench" price "$work/data" "$work/tables" | tee "$work/price-sqlite.txt"
-[ -n "$pg" ] || exit 0
 
 digest() { sed -n 's/^results digest: //p' "$1"; }
+# The same lines priced again with the read cache switched off, untimed:
+# the answers must not depend on it.
+TARVEL_READ_CACHE=off "$bench" price "$work/data" "$work/tables" --digest-only \
+    >"$work/digest-sqlite-nocache.txt"
+cached=$(digest "$work/price-sqlite.txt")
+uncached=$(digest "$work/digest-sqlite-nocache.txt")
+if [ -n "$cached" ] && [ "$cached" = "$uncached" ]; then
+    echo "pricing identical with the read cache on and off (results digest $cached)"
+else
+    echo "pricing differs with the read cache off: ${cached:-none} on, ${uncached:-none} off" >&2
+    exit 1
+fi
+[ -n "$pg" ] || exit 0
 echo; echo "=== Tables in PostgreSQL ($pg, schema $schema)"
 "$bench" load "$work/data" "$work/pg-tables" --postgresql "$pg" --schema "$schema"
 "$bench" price "$work/data" "$work/pg-tables" --lines "$pglines" | tee "$work/price-postgresql.txt"

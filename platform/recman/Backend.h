@@ -97,6 +97,12 @@ public:
     // or one is open already. Neither waits.
     virtual bool BeginRead() { return false; }
     virtual void EndRead() {}
+
+    // Called after a write of this connection is committed (and visible to
+    // every other connection): raises the change notification that the read
+    // caches of every process watch for (ReadCache.h), where the back end
+    // has one.
+    virtual void Published() {}
 };
 
 class Backend {
@@ -118,6 +124,11 @@ public:
     // long as no entry of path's folder changes (files in the folder); not
     // where the files live elsewhere, e.g. on a server.
     virtual bool IdentityFollowsFolder(const std::string& path) { return true; }
+
+    // Whether every committed write to the file at path raises a change
+    // notification in its folder (BackendFile::Published), so that reads of
+    // it may be cached.
+    virtual bool PublishesCommits(const std::string& path) { return false; }
 
     // The process's work ends (stop, reset, exit) and no file is open:
     // whatever the back end keeps between files (connections to a server)

@@ -3,6 +3,8 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -14,6 +16,7 @@
 #include "platform/recman/Backend.h"
 #include "platform/recman/FileLayout.h"
 #include "platform/recman/PathWatch.h"
+#include "platform/recman/ReadCache.h"
 #include "platform/recman/RecordManager.h"
 
 namespace recman {
@@ -71,6 +74,7 @@ struct Request {
 struct Cursor {
     uint64_t check = 0;
     std::shared_ptr<BackendFile> file;
+    std::shared_ptr<FileCache> cache;  // null: the file's reads are not cached
     bool readOnly = false;
     bool hasRecord = false;    // a current record: update, delete, get position
     bool hasPhysical = false;  // pos is a place to step next/previous from
@@ -85,27 +89,34 @@ struct Cursor {
     }
 };
 
+std::atomic<uint64_t> g_forks{0};  // fork() calls of the process so far
+
+// The record manager's state for one thread: its position blocks, its open
+// files (one connection each), its read scope and its transaction. Threads
+// share nothing here but the read cache (ReadCache.h), so they run side by
+// side; the one thread that uses a session is the only one that locks its
+// mutex, but for the end of the process, which closes every session.
 class Engine {
 public:
-    Engine() : m_backend(MakeFolderBackend()) {
+    Engine() : m_backend(MakeFolderBackend()), m_forksSeen(g_forks.load()) {
         const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
         m_secret = Mix(static_cast<uint64_t>(now) ^ reinterpret_cast<uintptr_t>(this) ^
                        static_cast<uint64_t>(::getpid()));
-        pthread_atfork(&Engine::BeforeFork, &Engine::AfterForkParent, &Engine::AfterForkChild);
     }
 
+    // This thread's session.
     static Engine& Instance();
 
     int Call(const Request& r) {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_forked) AbandonInheritedState();
+        CheckFork();
         return Dispatch(r);
     }
 
-    // Ends the process's work: what stop does, and what runs at exit.
+    // Ends the session's work: what stop does, and what runs at exit.
     void Shutdown() {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_forked) {
+        if (m_forksSeen != g_forks.load()) {
             AbandonInheritedState();
         } else {
             CloseEverything();
@@ -114,19 +125,22 @@ public:
 
     void BeginReadScope() {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_forked) AbandonInheritedState();
-        if (m_readScopes++ == 0) m_paths.Refresh();
+        CheckFork();
+        if (m_readScopes++ == 0) {
+            m_paths.Refresh();
+            ReadCache::Instance().Poll();
+        }
     }
 
     void EndReadScope() {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_forked) AbandonInheritedState();
+        CheckFork();
         if (m_readScopes > 0 && --m_readScopes == 0) EndReads();
     }
 
     EngineCounters Counters() {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_forked) AbandonInheritedState();
+        CheckFork();
         return {m_cursors.size(), m_pool.size(), m_filesOpened};
     }
 
@@ -134,7 +148,12 @@ private:
     struct Pooled {
         std::shared_ptr<BackendFile> file;
         std::string path;  // absolute, to tell whether it is still the file at its path
+        std::shared_ptr<FileCache> cache;
     };
+
+    void CheckFork() {
+        if (m_forksSeen != g_forks.load(std::memory_order_relaxed)) AbandonInheritedState();
+    }
 
     int Dispatch(const Request& r) {
         switch (r.op) {
@@ -255,14 +274,15 @@ private:
         std::string path;
         if (Status st = ReadPath(r, &path); st != kSuccess) return st;
 
-        std::shared_ptr<BackendFile> file;
-        if (Status st = OpenFile(path, &file); st != kSuccess) return st;
+        const Pooled* pooled = nullptr;
+        if (Status st = OpenFile(path, &pooled); st != kSuccess) return st;
 
         if (Lookup(r.block) != nullptr) Forget(r.block);
         const uint64_t id = ++m_lastId;
         Cursor& c = m_cursors[id];
         c.check = Mix(id ^ m_secret);
-        c.file = std::move(file);
+        c.file = pooled->file;
+        c.cache = pooled->cache;
         c.readOnly = readOnly;
         std::memset(r.block, 0, kPositionBlockSize);
         std::memcpy(r.block + kIdOffset, &id, sizeof id);
@@ -275,7 +295,7 @@ private:
     // open: a file deleted or replaced since is opened afresh.
     // Inside a read scope a path identified before, whose folder has not
     // changed since, is not looked up again (PathWatch.h).
-    Status OpenFile(const std::string& path, std::shared_ptr<BackendFile>* out) {
+    Status OpenFile(const std::string& path, const Pooled** out) {
         // Only identities that follow their folder are remembered; a change
         // that makes a folder's files live elsewhere (its store
         // configuration) is a change in the folder, which forgets them.
@@ -287,7 +307,7 @@ private:
         }
         for (const Pooled& p : m_pool) {
             if (p.file->Id() == id) {
-                *out = p.file;
+                *out = &p;
                 return kSuccess;
             }
         }
@@ -300,8 +320,11 @@ private:
             char cwd[4096];
             if (::getcwd(cwd, sizeof cwd) != nullptr) absolute = std::string(cwd) + "/" + path;
         }
-        m_pool.push_back({std::shared_ptr<BackendFile>(std::move(opened)), std::move(absolute)});
-        *out = m_pool.back().file;
+        std::shared_ptr<FileCache> cache =
+            ReadCache::Instance().For(absolute, id, m_backend->PublishesCommits(path));
+        m_pool.push_back(
+            {std::shared_ptr<BackendFile>(std::move(opened)), std::move(absolute), std::move(cache)});
+        *out = &m_pool.back();
         return kSuccess;
     }
 
@@ -397,14 +420,14 @@ private:
             return kKeyBufferTooShort;
         }
         const Bytes value = byValue ? EncodeKey(key, r.key) : Bytes();
-        Reading(c.file);
-        const Status st = c.file->Find(path, how, value, 0, &m_row);
+        const Row* row = nullptr;
+        const Status st = FindRow(c, path, how, value, 0, &row);
         if (st == kKeyNotFound) {
             c.Forget();
             return byValue ? kKeyNotFound : kEndOfFile;
         }
         if (st != kSuccess) return st;
-        return Deliver(r, c, m_row, path);
+        return Deliver(r, c, *row, path);
     }
 
     // Next or previous on the key path of the current position. After the
@@ -418,11 +441,12 @@ private:
         const Key& key = c.file->Layout().keys[static_cast<size_t>(path)];
         if (r.keyRoom() < (r.key ? key.length : 0)) return kKeyBufferTooShort;
         const Seek how = r.op == kGetNext ? Seek::kAfter : Seek::kBefore;
-        Reading(c.file);
-        const Status st = c.file->Find(path, how, c.key, c.seq, &m_row);
+        const Row* row = nullptr;
+        const Status st = FindRow(c, path, how, c.key, c.seq, &row);
         if (st == kKeyNotFound) return kEndOfFile;
         if (st != kSuccess) return st;
-        return Deliver(r, c, m_row, path);
+        const Row found = *row;  // Deliver changes c.key, which may be what row holds
+        return Deliver(r, c, found, path);
     }
 
     int StepOp(const Request& r, Cursor& c) {
@@ -442,7 +466,7 @@ private:
         }
         const bool fromCurrent = how == Step::kNext || how == Step::kPrevious;
         if (fromCurrent && !c.hasPhysical) return kInvalidPositioning;
-        Reading(c.file);
+        Reading(c);
         const Status st = c.file->StepTo(how, c.pos, &m_row);
         if (st == kKeyNotFound) {
             if (!fromCurrent) c.Forget();
@@ -458,7 +482,7 @@ private:
         if (r.dataLength() < 4) return kDataBufferTooShort;
         const Key& key = c.file->Layout().keys[static_cast<size_t>(path)];
         if (r.keyRoom() < (r.key ? key.length : 0)) return kKeyBufferTooShort;
-        Reading(c.file);
+        Reading(c);
         const Status st = c.file->ReadAt(GetU32(r.data), path, &m_row);
         if (st == kKeyNotFound) return kInvalidRecordAddress;
         if (st != kSuccess) return st;
@@ -478,7 +502,7 @@ private:
     int Stat(const Request& r, Cursor& c) {
         const Bytes& definition = c.file->Layout().definition;
         uint64_t count = 0;
-        Reading(c.file);
+        Reading(c);
         if (Status st = c.file->Count(&count); st != kSuccess) return st;
         if (r.dataLength() < definition.size()) return kDataBufferTooShort;
         std::memcpy(r.data, definition.data(), definition.size());
@@ -546,6 +570,7 @@ private:
         if (Status st = c.file->Insert(data, keys, &pos, &m_seqs); st != kSuccess) {
             return WriteStatus(st);
         }
+        if (!m_inTransaction) Committed(c.file);
         c.hasRecord = c.hasPhysical = true;
         c.pos = pos;
         c.path = path;
@@ -575,6 +600,7 @@ private:
         if (own) {
             if (st == kSuccess) st = c.file->Commit();
             if (st != kSuccess) c.file->Rollback();
+            if (st == kSuccess) Committed(c.file);
         }
         if (st != kSuccess) return WriteStatus(st);
         if (c.path >= 0) {
@@ -610,6 +636,7 @@ private:
         const Status st = c.file->Delete(c.pos);
         if (st == kKeyNotFound) return kInvalidPositioning;
         if (st != kSuccess) return WriteStatus(st);
+        if (!m_inTransaction) Committed(c.file);
         c.hasRecord = false;
         return kSuccess;
     }
@@ -625,6 +652,7 @@ private:
                     result = kIoError;  // the store rolled it back on an error
                 } else {
                     result = file->Commit();
+                    if (result == kSuccess) Committed(file);
                 }
             }
             if (file->InTransaction()) file->Rollback();
@@ -643,17 +671,25 @@ private:
         return result;
     }
 
-    // --- read scopes -------------------------------------------------------------------
+    // --- read scopes and the read cache ------------------------------------------------
 
-    // Inside a read scope a file's reads share one read transaction.
-    void Reading(const std::shared_ptr<BackendFile>& file) {
-        if (m_readScopes == 0 || file->InTransaction()) return;
-        if (file->BeginRead()) m_readFiles.push_back(file);
+    // Inside a read scope a file's reads share one read transaction. Answers
+    // the cache generation that the reads of that transaction belong to:
+    // the file's generation when the transaction began, before it saw
+    // anything (0 without a cache).
+    uint64_t Reading(const Cursor& c) {
+        const uint64_t now = c.cache ? c.cache->Generation() : 0;
+        if (m_readScopes == 0 || c.file->InTransaction()) return now;
+        for (const ReadFile& open : m_readFiles) {
+            if (open.file == c.file) return open.generation;
+        }
+        if (c.file->BeginRead()) m_readFiles.push_back({c.file, now});
+        return now;
     }
 
     void EndReading(const std::shared_ptr<BackendFile>& file) {
         for (auto it = m_readFiles.begin(); it != m_readFiles.end(); ++it) {
-            if (*it == file) {
+            if (it->file == file) {
                 file->EndRead();
                 m_readFiles.erase(it);
                 return;
@@ -662,8 +698,44 @@ private:
     }
 
     void EndReads() {
-        for (const auto& file : m_readFiles) file->EndRead();
+        for (const ReadFile& open : m_readFiles) open.file->EndRead();
         m_readFiles.clear();
+    }
+
+    // A seek, answered from the read cache where it may be: inside a read
+    // scope, on a file that this session is not writing.
+    Status FindRow(Cursor& c, int path, Seek how, const Bytes& key, int64_t seq, const Row** out) {
+        const bool cached = c.cache && m_readScopes > 0 && !c.file->InTransaction();
+        if (cached) {
+            m_cacheKey.clear();
+            m_cacheKey.push_back(static_cast<char>(path));
+            m_cacheKey.push_back(static_cast<char>(how));
+            m_cacheKey.append(reinterpret_cast<const char*>(&seq), sizeof seq);
+            m_cacheKey.append(key);
+            CachedRead hit;
+            if (c.cache->Get(c.file->Id(), m_cacheKey, &hit)) {
+                ReadCache::Instance().CountHit();
+                if (hit.status != kSuccess) return hit.status;
+                m_held = std::move(hit.row);
+                *out = m_held.get();
+                return kSuccess;
+            }
+            ReadCache::Instance().CountMiss();
+        }
+        const uint64_t generation = Reading(c);
+        const Status st = c.file->Find(path, how, key, seq, &m_row);
+        if (cached) c.cache->Put(c.file->Id(), generation, m_cacheKey, st, m_row);
+        *out = &m_row;
+        return st;
+    }
+
+    // A write of file is committed: the other processes' caches hear of it,
+    // and this process's entries of the file go.
+    void Committed(const std::shared_ptr<BackendFile>& file) {
+        file->Published();
+        for (const Pooled& p : m_pool) {
+            if (p.file == file) ReadCache::Instance().Changed(p.cache.get());
+        }
     }
 
     void CloseEverything() {
@@ -684,22 +756,14 @@ private:
         for (auto& [id, cursor] : m_cursors) inherited->push_back(std::move(cursor.file));
         for (Pooled& p : m_pool) inherited->push_back(std::move(p.file));
         for (auto& file : m_transactionFiles) inherited->push_back(std::move(file));
-        for (auto& file : m_readFiles) inherited->push_back(std::move(file));
+        for (auto& open : m_readFiles) inherited->push_back(std::move(open.file));
         m_readFiles.clear();
         m_paths.Reset();
         m_cursors.clear();
         m_pool.clear();
         m_transactionFiles.clear();
         m_inTransaction = false;
-        m_forked = false;
-    }
-
-    static void BeforeFork() { Instance().m_mutex.lock(); }
-    static void AfterForkParent() { Instance().m_mutex.unlock(); }
-    static void AfterForkChild() {
-        Engine& e = Instance();
-        e.m_forked = true;
-        e.m_mutex.unlock();
+        m_forksSeen = g_forks.load(std::memory_order_relaxed);
     }
 
     std::mutex m_mutex;
@@ -709,9 +773,15 @@ private:
     bool m_inTransaction = false;
     std::vector<std::shared_ptr<BackendFile>> m_transactionFiles;
     int m_readScopes = 0;  // ReadScope objects alive
-    std::vector<std::shared_ptr<BackendFile>> m_readFiles;  // with a read transaction
+    struct ReadFile {
+        std::shared_ptr<BackendFile> file;
+        uint64_t generation;  // of its cache when the read transaction began
+    };
+    std::vector<ReadFile> m_readFiles;  // with a read transaction
+    std::string m_cacheKey;             // reused by every cached read
+    std::shared_ptr<const Row> m_held;  // the last answer from the cache
     PathWatch m_paths;
-    bool m_forked = false;
+    uint64_t m_forksSeen = 0;  // g_forks when this session last checked
     uint64_t m_lastId = 0;
     uint64_t m_secret = 0;
     uint64_t m_filesOpened = 0;
@@ -719,19 +789,63 @@ private:
     std::vector<int64_t> m_seqs;
 };
 
-Engine* g_engine = nullptr;
+// Every session of the process, for the end of the process.
+struct Sessions {
+    std::mutex mutex;
+    std::vector<Engine*> all;
+};
 
-Engine& Engine::Instance() {
-    // Never destroyed, so that calls made by other static objects' destructors
-    // stay safe; the connections themselves are closed at exit below.
-    static Engine* const engine = g_engine = new Engine();
-    return *engine;
+Sessions& AllSessions() {
+    static auto* const sessions = new Sessions();  // never destroyed: used at exit
+    return *sessions;
 }
 
-// Closes every connection at process exit.
+// A fork leaves the child one thread: the sessions of the others are not
+// the child's to close. The list is held across fork so that no other
+// thread has it half-changed in the child.
+void BeforeFork() { AllSessions().mutex.lock(); }
+void AfterForkParent() { AllSessions().mutex.unlock(); }
+void AfterForkChild() {
+    g_forks.fetch_add(1, std::memory_order_relaxed);
+    AllSessions().all.clear();
+    AllSessions().mutex.unlock();
+}
+
+// A thread's session: made at its first call, closed when the thread ends.
+struct ThreadSession {
+    Engine* engine = nullptr;
+    ~ThreadSession() {
+        if (engine == nullptr) return;
+        {
+            Sessions& sessions = AllSessions();
+            std::lock_guard<std::mutex> lock(sessions.mutex);
+            std::erase(sessions.all, engine);
+        }
+        engine->Shutdown();
+        delete engine;
+    }
+};
+
+Engine& Engine::Instance() {
+    static const bool forkHandlers =
+        pthread_atfork(&BeforeFork, &AfterForkParent, &AfterForkChild) == 0;
+    (void)forkHandlers;
+    thread_local ThreadSession session;
+    if (session.engine == nullptr) {
+        session.engine = new Engine();
+        Sessions& sessions = AllSessions();
+        std::lock_guard<std::mutex> lock(sessions.mutex);
+        sessions.all.push_back(session.engine);
+    }
+    return *session.engine;
+}
+
+// Closes every session's connections at process exit.
 struct ExitCloser {
     ~ExitCloser() {
-        if (g_engine != nullptr) g_engine->Shutdown();
+        Sessions& sessions = AllSessions();
+        std::lock_guard<std::mutex> lock(sessions.mutex);
+        for (Engine* engine : sessions.all) engine->Shutdown();
     }
 } g_exitCloser;
 

@@ -1,6 +1,7 @@
-// The record manager's process-wide state behind the entry point: the table
-// of open position blocks (cursors), the pool of open files shared by them,
-// and the process transaction.
+// The record manager's state behind the entry point, one session per thread:
+// the table of open position blocks (cursors), the pool of open files shared
+// by them, the read scope and the transaction. The read cache (ReadCache.h)
+// is the process's, shared by every session.
 #ifndef TARVEL_PLATFORM_RECMAN_ENGINE_H
 #define TARVEL_PLATFORM_RECMAN_ENGINE_H
 
@@ -9,7 +10,7 @@
 
 namespace recman {
 
-// What the engine has open, for diagnostics and tests.
+// What the calling thread's session has open, for diagnostics and tests.
 struct EngineCounters {
     size_t openPositionBlocks = 0;
     size_t pooledFiles = 0;
@@ -26,7 +27,9 @@ EngineCounters Counters();
 // one pricing call: changes other processes commit meanwhile are seen by
 // the next scope, or by reads outside any scope. Likewise, inside a scope a
 // path is not looked up again when nothing in its folder has changed since
-// it was (PathWatch.h; looked for when a scope begins).
+// it was (PathWatch.h; looked for when a scope begins). Reads by key inside
+// a scope are answered from the read cache where they may be (ReadCache.h):
+// never with data older than what was committed before the scope began.
 class ReadScope {
 public:
     ReadScope();

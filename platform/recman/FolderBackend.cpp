@@ -58,6 +58,8 @@ class FolderBackend final : public Backend {
         return Choose(path, &backend) == kSuccess && backend == m_sqlite.get();
     }
 
+    bool PublishesCommits(const std::string& path) override { return IdentityFollowsFolder(path); }
+
     void Release() override {
         m_stores.clear();
         m_pool->Clear();

@@ -12,6 +12,11 @@
 // the same open file) carries the open file, the current record and the key
 // path, so that get next/previous continue from the last record read.
 //
+// Threads: each thread of a process has its own position blocks, open
+// files, read scope and transaction, and threads run their calls side by
+// side. A position block belongs to the thread that opened it (another
+// thread gets 3 for it); "the process" below means the calling thread.
+//
 // How the operations behave:
 //
 // Open (0): path in the key buffer, zero-terminated (11 without one); key

@@ -137,6 +137,13 @@ void ColumnBytes(sqlite3_stmt* stmt, int column, Bytes* out) {
     }
 }
 
+std::string AbsolutePath(const std::string& path) {
+    if (!path.empty() && path[0] == '/') return path;
+    char cwd[4096];
+    if (::getcwd(cwd, sizeof cwd) == nullptr) return path;
+    return std::string(cwd) + "/" + path;
+}
+
 Status Identity(const std::string& path, FileId* id) {
     struct stat st;
     if (::stat(path.c_str(), &st) != 0) return FromErrno(errno, kIoError);
@@ -150,8 +157,9 @@ Status Identity(const std::string& path, FileId* id) {
 
 class SqliteFile final : public BackendFile {
 public:
-    SqliteFile(Connection db, FileLayout layout, FileId id)
-        : m_db(std::move(db)),
+    SqliteFile(Connection db, FileLayout layout, FileId id, std::string walPath)
+        : m_walPath(std::move(walPath)),
+          m_db(std::move(db)),
           m_layout(std::move(layout)),
           m_id(id),
           m_find(m_layout.keys.size() * kSeekKinds),
@@ -256,6 +264,11 @@ public:
     // A deferred BEGIN: the first read takes the snapshot. Without it every
     // statement starts and ends a read transaction of its own, which costs
     // more than a lookup.
+    // A new time on the write-ahead log: a notification in the folder that
+    // comes after the commit is visible (the commit's own writes to the log
+    // come before it is).
+    void Published() override { ::utimensat(AT_FDCWD, m_walPath.c_str(), nullptr, 0); }
+
     bool BeginRead() override {
         if (m_reading || sqlite3_get_autocommit(m_db.get()) == 0) return false;
         m_reading = Run("BEGIN", &m_beginRead) == kSuccess;
@@ -269,6 +282,8 @@ public:
     }
 
 private:
+    std::string m_walPath;  // absolute
+
     Status Prepare(std::string_view sql, Statement* slot) {
         if (*slot) return kSuccess;
         sqlite3_stmt* stmt = nullptr;
@@ -360,6 +375,8 @@ class SqliteBackend final : public Backend {
 public:
     Status Identify(const std::string& path, FileId* id) override { return Identity(path, id); }
 
+    bool PublishesCommits(const std::string& path) override { return true; }
+
     Status Open(const std::string& path, std::unique_ptr<BackendFile>* out) override {
         Connection db;
         if (Status st = OpenConnection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, &db);
@@ -371,7 +388,8 @@ public:
         if (Status st = Exec(db.get(), "PRAGMA synchronous=NORMAL"); st != kSuccess) return st;
         FileId id;
         if (Status st = Identity(path, &id); st != kSuccess) return st;
-        auto file = std::make_unique<SqliteFile>(std::move(db), std::move(layout), id);
+        auto file =
+            std::make_unique<SqliteFile>(std::move(db), std::move(layout), id, AbsolutePath(path) + "-wal");
         if (Status st = file->Prepare(); st != kSuccess) return st;
         *out = std::move(file);
         return kSuccess;

@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "frame/UserLevel.h"
+#include "platform/recman/Engine.h"
+#include "platform/recman/ReadCache.h"
 #include "store/CBtrieveDB.h"
 #include "store/TableRegistry.h"
 #include "tables/CItemUnitDB.h"
@@ -264,3 +266,102 @@ TEST_P(LoadWhilePricing, PricersSeeWholeRecordsAndTheLoadLosesNothing) {
 TARVEL_ON_EVERY_STORE(LoadWhilePricing);
 
 }  // namespace
+
+// A writer process changes a record of each table (one table a round, the
+// tables in turn) and tells the pricing process through a pipe; that
+// process's next read scope, as every pricing call reads, must see the
+// change, whatever it had read of the table before.
+class ReadsStayFresh : public StoreTest {
+  protected:
+    // A record of a table and a byte of it outside every key.
+    struct Target {
+        std::string file;
+        std::string key;
+        size_t at = 0;
+        Block reader;
+    };
+
+    // The first record of each table by key 0, with the last byte of its
+    // fixed part that no key segment covers.
+    static bool Choose(Target& t) {
+        if (t.reader.Open(t.file) != kSuccess) return false;
+        const Read stat = t.reader.Stat();
+        const Read first = t.reader.Get(kGetFirst, 0);
+        if (stat.status != kSuccess || first.status != kSuccess) return false;
+        const size_t length = Get16(stat.record, 0);
+        std::vector<bool> keyed(length, false);
+        for (size_t d = 16; d + 16 <= stat.record.size(); d += 16) {
+            const size_t position = Get16(stat.record, d), size = Get16(stat.record, d + 2);
+            for (size_t i = 0; i < size && position - 1 + i < length; ++i)
+                keyed[position - 1 + i] = true;
+        }
+        for (size_t i = length; i-- > 0;) {
+            if (!keyed[i]) {
+                t.at = i;
+                t.key = first.key;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // The byte the writer puts in round (never the one before it).
+    static char Mark(int round, size_t tables) {
+        return static_cast<char>('A' + (round / static_cast<int>(tables)) % 26);
+    }
+};
+
+TEST_P(ReadsStayFresh, EveryChangeCommittedBeforeAReadScopeIsSeenInIt) {
+    UseSampleFolder(folder().path());
+    std::vector<std::unique_ptr<Target>> targets;
+    for (const tool::SampleFile& sample : tool::kSampleFiles) {
+        auto t = std::make_unique<Target>();
+        t->file = sample.table;
+        if (Choose(*t)) targets.push_back(std::move(t));
+    }
+    ASSERT_GE(targets.size(), 15u);
+    const size_t n = targets.size();
+    constexpr int kRounds = 10000;
+
+    int changed[2], done[2];
+    ASSERT_EQ(::pipe(changed), 0);
+    ASSERT_EQ(::pipe(done), 0);
+    const pid_t writer = Fork([&]() -> int {
+        for (int round = 0; round < kRounds; ++round) {
+            const Target& t = *targets[static_cast<size_t>(round) % n];
+            Block b;
+            Read r = b.Open(t.file) == kSuccess ? b.Get(kGetEqual, 0, t.key) : Read{-1, "", ""};
+            if (r.status != kSuccess) return 2;
+            r.record[t.at] = Mark(round, n);
+            if (b.Update(r.record) != kSuccess) return 3;
+            char c = 0;
+            if (::write(changed[1], &round, sizeof round) != sizeof round) return 4;
+            if (::read(done[0], &c, 1) != 1) return 5;
+        }
+        return 0;
+    });
+    const uint64_t hitsBefore = recman::ReadCache::Instance().Counters().hits;
+    int stale = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        int told = -1;
+        ASSERT_EQ(::read(changed[0], &told, sizeof told), static_cast<ssize_t>(sizeof told));
+        ASSERT_EQ(told, round);
+        {
+            recman::ReadScope call;
+            Target& t = *targets[static_cast<size_t>(round) % n];
+            const Read r = t.reader.Get(kGetEqual, 0, t.key);
+            if (r.status != kSuccess || r.record[t.at] != Mark(round, n)) ++stale;
+            // And a table that did not change, from the cache where it may be.
+            Target& other = *targets[static_cast<size_t>(round + 1) % n];
+            EXPECT_EQ(other.reader.Get(kGetEqual, 0, other.key).status, kSuccess);
+        }
+        ASSERT_EQ(::write(done[1], "x", 1), 1);
+    }
+    EXPECT_EQ(ExitCode(writer), 0);
+    EXPECT_EQ(stale, 0) << "of " << kRounds << " rounds";
+    if (!postgres() && recman::ReadCache::Instance().Enabled())
+        EXPECT_GT(recman::ReadCache::Instance().Counters().hits, hitsBefore);
+    for (int fd : {changed[0], changed[1], done[0], done[1]}) ::close(fd);
+}
+
+TARVEL_ON_EVERY_STORE(ReadsStayFresh);

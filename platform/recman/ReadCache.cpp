@@ -1,0 +1,282 @@
+#include "platform/recman/ReadCache.h"
+
+#include <pthread.h>
+#include <sys/inotify.h>
+#include <sys/vfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+namespace recman {
+
+namespace {
+
+// What a committed write, a checkpoint, a replaced or deleted file, or a
+// folder that moves shows as.
+constexpr uint32_t kChanges = IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_CREATE | IN_DELETE |
+                              IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF |
+                              IN_ONLYDIR;
+
+// File systems whose changes made on other machines raise no notification here.
+bool RemoteFileSystem(long type) {
+    switch (static_cast<unsigned long>(type)) {
+        case 0x6969:      // NFS
+        case 0x517B:      // SMB
+        case 0xFF534D42:  // CIFS
+        case 0xFE534D42:  // SMB2
+        case 0x65735546:  // FUSE
+        case 0x00C36400:  // Ceph
+        case 0x01021997:  // 9P
+        case 0x5346414F:  // AFS
+        case 0x73757245:  // Coda
+        case 0x564C:      // NCP
+        case 0x7461636F:  // OCFS2
+        case 0x01161970:  // GFS2
+            return true;
+        default:
+            return false;
+    }
+}
+
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The data file a name in a folder belongs to: itself, or the file whose
+// journal, write-ahead log or shared-memory index it is.
+std::string_view DataFileOf(std::string_view name) {
+    for (std::string_view suffix : {"-wal", "-shm", "-journal"}) {
+        if (name.size() > suffix.size() && name.substr(name.size() - suffix.size()) == suffix)
+            return name.substr(0, name.size() - suffix.size());
+    }
+    return name;
+}
+
+std::atomic<uint64_t> g_forks{0};
+void CountFork() { g_forks.fetch_add(1, std::memory_order_relaxed); }
+
+size_t EntryBytes(const std::string& key, const Row& row) {
+    return key.size() + row.data.size() + row.key.size() + sizeof(Row) + 64;
+}
+
+}  // namespace
+
+// --- one file ------------------------------------------------------------------
+
+void FileCache::ClearLocked() {
+    ReadCache::Instance().Release(m_bytes);
+    m_entries.clear();
+    m_bytes = 0;
+}
+
+bool FileCache::Get(const FileId& id, const std::string& key, CachedRead* out) {
+    const uint64_t now = Generation();
+    {
+        std::shared_lock<std::shared_mutex> lock(m_mutex);
+        if (!(m_id == id)) return false;
+        if (m_entriesGeneration == now) {
+            auto it = m_entries.find(key);
+            if (it == m_entries.end()) return false;
+            *out = it->second;
+            return true;
+        }
+    }
+    std::unique_lock<std::shared_mutex> lock(m_mutex);
+    if (m_entriesGeneration != now) {
+        ClearLocked();
+        m_entriesGeneration = now;
+    }
+    return false;
+}
+
+void FileCache::Put(const FileId& id, uint64_t generation, const std::string& key, Status status,
+                    const Row& row) {
+    if (status != kSuccess && status != kKeyNotFound) return;
+    CachedRead entry;
+    entry.status = status;
+    if (status == kSuccess) entry.row = std::make_shared<const Row>(row);
+    const size_t bytes = EntryBytes(key, entry.row ? *entry.row : Row());
+    std::unique_lock<std::shared_mutex> lock(m_mutex);
+    if (Generation() != generation || !(m_id == id)) return;  // changed while it was read
+    if (m_entriesGeneration != generation) {
+        ClearLocked();
+        m_entriesGeneration = generation;
+    }
+    if (m_entries.count(key) != 0) return;
+    ReadCache& cache = ReadCache::Instance();
+    if (!cache.Reserve(bytes)) {
+        ClearLocked();  // start afresh rather than grow past the limit
+        if (!cache.Reserve(bytes)) return;
+    }
+    m_bytes += bytes;
+    m_entries.emplace(key, std::move(entry));
+}
+
+size_t FileCache::Entries() {
+    std::shared_lock<std::shared_mutex> lock(m_mutex);
+    return m_entriesGeneration == Generation() ? m_entries.size() : 0;
+}
+
+// --- the process's cache ------------------------------------------------------------
+
+ReadCache& ReadCache::Instance() {
+    static ReadCache* const cache = new ReadCache();  // never destroyed: used at exit
+    return *cache;
+}
+
+ReadCache::ReadCache() {
+    pthread_atfork(nullptr, nullptr, &CountFork);
+    Configure();
+}
+
+void ReadCache::Configure() {
+    const char* off = std::getenv("TARVEL_READ_CACHE");
+    const bool enabled = !(off && (std::strcmp(off, "off") == 0 || std::strcmp(off, "0") == 0));
+    size_t limit = 32u << 20;
+    if (const char* mb = std::getenv("TARVEL_READ_CACHE_MB")) {
+        char* end = nullptr;
+        const unsigned long long n = std::strtoull(mb, &end, 10);
+        if (end != mb && *end == '\0' && n < (1ull << 20)) limit = static_cast<size_t>(n) << 20;
+    }
+    m_limit.store(limit, std::memory_order_relaxed);
+    const bool was = m_enabled.exchange(enabled);
+    if (was && !enabled) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        DropAll();
+    }
+}
+
+bool ReadCache::Reserve(size_t bytes) {
+    size_t now = m_bytes.load(std::memory_order_relaxed);
+    do {
+        if (now + bytes > m_limit.load(std::memory_order_relaxed)) return false;
+    } while (!m_bytes.compare_exchange_weak(now, now + bytes, std::memory_order_relaxed));
+    return true;
+}
+
+void ReadCache::DropAll() {
+    for (auto& [path, weak] : m_files) {
+        if (auto file = weak.lock()) file->Invalidate();
+    }
+    m_invalidations.fetch_add(1, std::memory_order_relaxed);
+}
+
+// In a forked child the inotify instance is the parent's (reading it would
+// take the parent's notifications) and the entries were the parent's: the
+// child starts anew.
+void ReadCache::Reset() {
+    DropAll();
+    m_files.clear();
+    m_folderOfWatch.clear();
+    m_watchOfFolder.clear();
+    if (m_fd >= 0) ::close(m_fd);
+    m_fd = -2;
+}
+
+void ReadCache::Drain() {
+    alignas(inotify_event) char buffer[8192];
+    for (;;) {
+        const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;  // EAGAIN: nothing more
+        for (char* p = buffer; p < buffer + n;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(p);
+            p += sizeof(inotify_event) + event->len;
+            if (event->mask & IN_Q_OVERFLOW) {
+                DropAll();
+                continue;
+            }
+            auto folder = m_folderOfWatch.find(event->wd);
+            if (folder == m_folderOfWatch.end()) continue;
+            if (event->mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED)) {
+                // The folder is gone from its path: nothing of it can be trusted.
+                DropAll();
+                m_watchOfFolder.erase(folder->second);
+                m_folderOfWatch.erase(folder);
+                continue;
+            }
+            if (event->len == 0) continue;
+            const std::string path =
+                folder->second + "/" + std::string(DataFileOf(std::string_view(event->name)));
+            auto file = m_files.find(path);
+            if (file == m_files.end()) continue;
+            if (auto cache = file->second.lock()) {
+                cache->Invalidate();
+                m_invalidations.fetch_add(1, std::memory_order_relaxed);
+            } else {
+                m_files.erase(file);
+            }
+        }
+    }
+}
+
+void ReadCache::Poll() {
+    if (!Enabled()) return;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_forks != g_forks.load(std::memory_order_relaxed)) {
+        m_forks = g_forks.load(std::memory_order_relaxed);
+        Reset();
+    }
+    if (m_fd >= 0) Drain();
+}
+
+bool ReadCache::WatchFolder(const std::string& folder) {
+    auto known = m_watchOfFolder.find(folder);
+    if (known != m_watchOfFolder.end()) return known->second >= 0;
+    if (m_fd == -2) m_fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    int wd = -1;
+    struct statfs fs {};
+    if (m_fd >= 0 && ::statfs(folder.c_str(), &fs) == 0 && !RemoteFileSystem(fs.f_type))
+        wd = ::inotify_add_watch(m_fd, folder.c_str(), kChanges);
+    if (wd >= 0) {
+        m_folderOfWatch[wd] = folder;
+        m_watchOfFolder[folder] = wd;
+        return true;
+    }
+    // A folder that cannot be watched now may be later (a watch limit).
+    return false;
+}
+
+std::shared_ptr<FileCache> ReadCache::For(const std::string& absolutePath, const FileId& id,
+                                          bool backendCaches) {
+    if (!Enabled() || !backendCaches || absolutePath.empty() || absolutePath[0] != '/')
+        return nullptr;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_forks != g_forks.load(std::memory_order_relaxed)) {
+        m_forks = g_forks.load(std::memory_order_relaxed);
+        Reset();
+    }
+    // The watch comes first: every change after it shows as a notification.
+    if (!WatchFolder(FolderOf(absolutePath))) return nullptr;
+    std::weak_ptr<FileCache>& slot = m_files[absolutePath];
+    std::shared_ptr<FileCache> file = slot.lock();
+    if (!file) {
+        file = std::make_shared<FileCache>(absolutePath, id);
+        slot = file;
+        return file;
+    }
+    std::unique_lock<std::shared_mutex> entries(file->m_mutex);
+    if (!(file->m_id == id)) {
+        // Another file at the path now: what is held is of the old one.
+        file->m_id = id;
+        file->Invalidate();
+    }
+    return file;
+}
+
+void ReadCache::Changed(FileCache* file) {
+    if (file == nullptr) return;
+    file->Invalidate();
+    m_invalidations.fetch_add(1, std::memory_order_relaxed);
+}
+
+ReadCacheCounters ReadCache::Counters() const {
+    return {m_hits.load(), m_misses.load(), m_invalidations.load(), m_bytes.load()};
+}
+
+}  // namespace recman

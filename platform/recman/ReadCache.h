@@ -1,0 +1,143 @@
+// The read cache: what reads by key found in data files, kept for the whole
+// process and shared by its threads, so that a record read by one pricing
+// call costs the next call neither a read of the store nor a transaction.
+//
+// Freshness. A cached answer is used only inside a read scope (Engine.h),
+// and every scope first takes in the data folders' change notifications
+// (inotify). Every committed write of this engine, in any process, ends
+// with a notification on the written file that comes after the write is
+// visible (BackendFile::Published); a notification on a file, or on its
+// journal or write-ahead log, drops what the cache holds of that file. So a
+// scope never answers from the cache with data older than what was
+// committed before it began. Writes of this process drop the file's
+// entries at once. An answer read from the store while a change came in is
+// not kept.
+//
+// Where that signal cannot be trusted, nothing is cached: files that are
+// not SQLite files in a local folder (a network file system, a PostgreSQL
+// store), a folder that cannot be watched; a lost notification (the
+// kernel's queue overflowed) or a folder moved or deleted drops everything.
+//
+// Memory: the entries of all files together stay under a limit (default
+// 32 MiB; TARVEL_READ_CACHE_MB); a file whose entries would pass it starts
+// afresh. TARVEL_READ_CACHE=off switches the cache off (read when the
+// process first reads a file, and again by Configure).
+#ifndef TARVEL_PLATFORM_RECMAN_READCACHE_H
+#define TARVEL_PLATFORM_RECMAN_READCACHE_H
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <shared_mutex>
+#include <string>
+#include <unordered_map>
+
+#include "platform/recman/Backend.h"
+
+namespace recman {
+
+// One read's answer: kSuccess with the record, or kKeyNotFound.
+struct CachedRead {
+    Status status = kKeyNotFound;
+    std::shared_ptr<const Row> row;  // null for kKeyNotFound
+};
+
+// The cache of one file (by its absolute path).
+class FileCache {
+  public:
+    FileCache(std::string path, FileId id) : m_path(std::move(path)), m_id(id) {}
+
+    const std::string& Path() const { return m_path; }
+
+    // Take before reading the store; hand to Put with what the read found.
+    uint64_t Generation() const { return m_generation.load(std::memory_order_acquire); }
+
+    // id: the file the reader has open (a reader of a file since replaced
+    // at the path gets nothing, and keeps nothing).
+    bool Get(const FileId& id, const std::string& key, CachedRead* out);
+    // Kept only when nothing changed the file since generation was taken.
+    void Put(const FileId& id, uint64_t generation, const std::string& key, Status status,
+             const Row& row);
+
+    // The file changed (or may have): every entry goes.
+    void Invalidate() { m_generation.fetch_add(1, std::memory_order_acq_rel); }
+
+    // Entries and their bytes, for diagnostics and tests.
+    size_t Entries();
+
+  private:
+    friend class ReadCache;
+    void ClearLocked();
+
+    const std::string m_path;
+    FileId m_id;  // the file the entries are of (guarded by m_mutex)
+    std::atomic<uint64_t> m_generation{1};
+    std::shared_mutex m_mutex;
+    uint64_t m_entriesGeneration = 1;  // the generation the entries belong to
+    std::unordered_map<std::string, CachedRead> m_entries;
+    size_t m_bytes = 0;
+};
+
+// What the cache has done, for diagnostics and the benchmark.
+struct ReadCacheCounters {
+    uint64_t hits = 0;
+    uint64_t misses = 0;
+    uint64_t invalidations = 0;  // files dropped on a change notification or a write
+    uint64_t bytes = 0;          // held now
+};
+
+class ReadCache {
+  public:
+    static ReadCache& Instance();
+
+    // Reads TARVEL_READ_CACHE and TARVEL_READ_CACHE_MB again; switching off
+    // drops every entry.
+    void Configure();
+    bool Enabled() const { return m_enabled.load(std::memory_order_relaxed); }
+
+    // Takes in the change notifications that have come (the start of every
+    // read scope).
+    void Poll();
+
+    // The cache of the file id at absolutePath, or null when its reads may
+    // not be cached (see above). backendCaches: whether the file's back end
+    // publishes its commits (Backend::PublishesCommits).
+    std::shared_ptr<FileCache> For(const std::string& absolutePath, const FileId& id,
+                                   bool backendCaches);
+
+    // A write of this process to the file is committed.
+    void Changed(FileCache* file);
+
+    ReadCacheCounters Counters() const;
+    void CountHit() { m_hits.fetch_add(1, std::memory_order_relaxed); }
+    void CountMiss() { m_misses.fetch_add(1, std::memory_order_relaxed); }
+
+    // Whether a new entry of bytes may be kept (the limit); adds them.
+    bool Reserve(size_t bytes);
+    void Release(size_t bytes) { m_bytes.fetch_sub(bytes, std::memory_order_relaxed); }
+
+  private:
+    ReadCache();
+    struct Watch;
+    void Reset();
+    void DropAll();
+    bool WatchFolder(const std::string& folder);
+    void Drain();
+
+    std::atomic<bool> m_enabled{true};
+    std::atomic<size_t> m_limit{32u << 20};
+    std::atomic<size_t> m_bytes{0};
+    std::atomic<uint64_t> m_hits{0}, m_misses{0}, m_invalidations{0};
+
+    std::mutex m_mutex;  // everything below
+    int m_fd = -2;       // the inotify instance; -2 not made yet, -1 none to be had
+    uint64_t m_forks = 0;
+    std::unordered_map<int, std::string> m_folderOfWatch;          // watch -> folder
+    std::unordered_map<std::string, int> m_watchOfFolder;          // folder -> watch, -1 unusable
+    std::unordered_map<std::string, std::weak_ptr<FileCache>> m_files;  // by absolute path
+};
+
+}  // namespace recman
+
+#endif  // TARVEL_PLATFORM_RECMAN_READCACHE_H

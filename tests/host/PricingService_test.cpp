@@ -293,6 +293,10 @@ TEST(PricingService, EveryEndpointGivesTheFiguresOfTheToolAndWritesNothing) {
     EXPECT_NE(metrics->body.find(
                   "tarvel_http_request_duration_seconds_count{route=\"/v1/prices\"} 1\n"),
               std::string::npos);
+    // The same lines were priced twice: the second time from the read cache.
+    size_t hits = metrics->body.find("\ntarvel_read_cache_hits_total ");
+    ASSERT_NE(hits, std::string::npos);
+    EXPECT_GT(std::atol(metrics->body.c_str() + hits + 30), 0) << metrics->body;
 
     EXPECT_EQ(service.Stop(), 0);
     EXPECT_EQ(FolderState(data.folder.path()), before);

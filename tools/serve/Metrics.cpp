@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/recman/ReadCache.h"
+
 namespace serve {
 
 namespace {
@@ -75,6 +77,19 @@ std::string Metrics::Render() const {
 
     Header(out, "tarvel_lines_priced_total", "counter", "Order lines priced.");
     out += "tarvel_lines_priced_total " + std::to_string(m_lines) + "\n";
+
+    recman::ReadCacheCounters cache = recman::ReadCache::Instance().Counters();
+    Header(out, "tarvel_read_cache_hits_total", "counter",
+           "Record reads answered from the record manager's read cache.");
+    out += "tarvel_read_cache_hits_total " + std::to_string(cache.hits) + "\n";
+    Header(out, "tarvel_read_cache_misses_total", "counter",
+           "Record reads the read cache could not answer.");
+    out += "tarvel_read_cache_misses_total " + std::to_string(cache.misses) + "\n";
+    Header(out, "tarvel_read_cache_invalidations_total", "counter",
+           "Files whose cached reads were dropped on a change.");
+    out += "tarvel_read_cache_invalidations_total " + std::to_string(cache.invalidations) + "\n";
+    Header(out, "tarvel_read_cache_bytes", "gauge", "Bytes the read cache holds.");
+    out += "tarvel_read_cache_bytes " + std::to_string(cache.bytes) + "\n";
     return out;
 }
 

@@ -1,7 +1,6 @@
 #include "tools/serve/PriceBookRoute.h"
 
 #include <memory>
-#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,7 +10,6 @@
 #include "tools/desk/BookSelection.h"
 #include "tools/desk/PriceBook.h"
 #include "tools/serve/ErrorReply.h"
-#include "tools/serve/ExportCalls.h"
 #include "tools/serve/ParameterRefresh.h"
 
 namespace serve {
@@ -81,12 +79,8 @@ void PriceBookHandler(const httplib::Request& request, httplib::Response& respon
     FieldError error;
     if (!ReadSelection(request, selection, error)) return Refuse(response, 400, error, metrics);
     auto plan = std::make_shared<desk::BookPlan>();
-    std::string problem;
-    {
-        std::lock_guard<std::mutex> lock(ExportMutex());
-        RefreshParametersIfChanged();
-        problem = desk::PlanBook(selection, plan.get());
-    }
+    RefreshParametersIfChanged();
+    std::string problem = desk::PlanBook(selection, plan.get());
     if (!problem.empty()) return Refuse(response, 404, {"not_found", "", problem}, metrics);
 
     response.set_chunked_content_provider(
@@ -94,11 +88,7 @@ void PriceBookHandler(const httplib::Request& request, httplib::Response& respon
             desk::BookOptions options;
             std::size_t count = plan->LineCount(), sent = 0;
             for (; sent < count; ++sent) {
-                desk::BookLine line;
-                {
-                    std::lock_guard<std::mutex> lock(ExportMutex());
-                    line = desk::PriceBookLine(*plan, sent, options);
-                }
+                desk::BookLine line = desk::PriceBookLine(*plan, sent, options);
                 std::string text = BookLineJson(line, *plan);
                 if (!sink.write(text.data(), text.size())) break;
             }

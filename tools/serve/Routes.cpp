@@ -1,6 +1,5 @@
 #include "tools/serve/Routes.h"
 
-#include <mutex>
 #include <string_view>
 #include <nlohmann/json.hpp>
 #include <vector>
@@ -9,7 +8,6 @@
 #include "tools/LinePricing.h"
 #include "tools/Params.h"
 #include "tools/serve/ErrorReply.h"
-#include "tools/serve/ExportCalls.h"
 #include "tools/serve/LineFields.h"
 #include "tools/serve/ParameterRefresh.h"
 #include "tools/serve/PriceBookRoute.h"
@@ -22,16 +20,7 @@ constexpr const char* kJson = "application/json";
 
 const char* const kRoutes[] = {"/v1/price", "/v1/prices", "/v1/params", "/health", "/metrics"};
 
-tool::PricedLine Price(const LineAsk& line) {
-    std::lock_guard<std::mutex> lock(ExportMutex());
-    return tool::PriceLine(line.request, line.explain);
-}
-
-// Brings what the library keeps between calls up to date with the tables.
-void Refresh() {
-    std::lock_guard<std::mutex> lock(ExportMutex());
-    RefreshParametersIfChanged();
-}
+tool::PricedLine Price(const LineAsk& line) { return tool::PriceLine(line.request, line.explain); }
 
 FieldError NoItemUnit(const tool::LineRequest& request) {
     return {"no_item_unit", "unit",
@@ -44,7 +33,7 @@ void PriceOne(const httplib::Request& request, httplib::Response& response, Metr
     LineAsk line;
     if (!ParseBody(request.body, body, error) || !ReadLine(body, "", line, error))
         return Refuse(response, 400, error, metrics);
-    Refresh();
+    RefreshParametersIfChanged();
     tool::PricedLine priced = Price(line);
     metrics.CountLines(1);
     if (priced.status != 0) return Refuse(response, 404, NoItemUnit(line.request), metrics);
@@ -59,7 +48,7 @@ void PriceMany(const httplib::Request& request, httplib::Response& response,
     if (!ParseBody(request.body, body, error) ||
         !ReadBatch(body, settings.maxLines, lines, error))
         return Refuse(response, 400, error, metrics);
-    Refresh();
+    RefreshParametersIfChanged();
     std::string out = "{\"lines\":[";
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (i > 0) out += ',';
@@ -80,13 +69,8 @@ void PriceMany(const httplib::Request& request, httplib::Response& response,
 }
 
 void Params(httplib::Response& response) {
-    std::vector<std::pair<std::string, std::string>> fields;
-    {
-        std::lock_guard<std::mutex> lock(ExportMutex());
-        RefreshParametersIfChanged();
-        fields = tool::LoadedParameters();
-    }
-    response.set_content(tool::JsonObject(fields) + "\n", kJson);
+    RefreshParametersIfChanged();
+    response.set_content(tool::JsonObject(tool::LoadedParameters()) + "\n", kJson);
 }
 
 }  // namespace

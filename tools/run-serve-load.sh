@@ -115,4 +115,5 @@ status=0
 touch "$work/serve-stop"
 wait "$loader"
 loader=
+echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
 exit $status

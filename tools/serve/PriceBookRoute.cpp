@@ -85,15 +85,21 @@ void PriceBookHandler(const httplib::Request& request, httplib::Response& respon
 
     response.set_chunked_content_provider(
         "application/x-ndjson", [plan, &metrics](std::size_t, httplib::DataSink& sink) {
+            // Lines go out in chunks of about 16 KiB, each as soon as it is full.
+            constexpr std::size_t kChunk = 16 << 10;
             desk::BookOptions options;
-            std::size_t count = plan->LineCount(), sent = 0;
-            for (; sent < count; ++sent) {
-                desk::BookLine line = desk::PriceBookLine(*plan, sent, options);
-                std::string text = BookLineJson(line, *plan);
-                if (!sink.write(text.data(), text.size())) break;
+            std::size_t count = plan->LineCount(), priced = 0;
+            std::string chunk;
+            bool written = true;
+            for (; priced < count && written; ++priced) {
+                chunk += BookLineJson(desk::PriceBookLine(*plan, priced, options), *plan);
+                if (chunk.size() >= kChunk || priced + 1 == count) {
+                    written = sink.write(chunk.data(), chunk.size());
+                    chunk.clear();
+                }
             }
-            metrics.CountLines(sent);
-            if (sent < count) return false;  // the client went away
+            metrics.CountLines(priced);
+            if (!written) return false;  // the client went away
             sink.done();
             return true;
         });

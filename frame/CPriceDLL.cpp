@@ -9,6 +9,7 @@
 #include "frame/UserLevel.h"
 #include "platform/CException.h"
 #include "platform/UserFolders.h"
+#include "platform/recman/ReadCache.h"
 #include "platform/quillon/Quillon.h"
 #include "platform/ui/UserInterface.h"
 #include "frame/ParameterStore.h"
@@ -34,6 +35,7 @@ int CPriceDLL::ExitInstance() { return CWinApp::ExitInstance(); }
 void CPriceDLL::LoadSystemParameters() {
     std::lock_guard<std::mutex> lock(m_loadMutex);
     ui::Reload();
+    recman::ReadCache::Instance().Configure();
     ApplyDataFolder();
     pricing::SystemParameters params = frame::CurrentParameters()->values;
     params.m_costLevel = CostLevelForStatus(

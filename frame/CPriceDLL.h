@@ -21,7 +21,8 @@ class CPriceDLL : public CWinApp {
     int ExitInstance() override;
 
     // The whole parameter load, in this order:
-    //  0. the user interface reads its environment again (TARVEL_UI, ...);
+    //  0. the user interface and the read cache read their environment
+    //     again (TARVEL_UI, ..., TARVEL_READ_CACHE, TARVEL_READ_CACHE_MB);
     //  1. the data folder: when the profile location (libquillon's
     //     ProfileLocation) differs from the one applied last, or at the first
     //     load, the process's current directory becomes ProfileDatabaseLocation,

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/recman/FileLayout.h"
@@ -103,6 +104,14 @@ public:
     // caches of every process watch for (ReadCache.h), where the back end
     // has one.
     virtual void Published() {}
+
+    // How a read cache can tell that another connection changed the file:
+    // kNotified, by a change notification in its folder after every commit
+    // (Published); kCounted, by the store's change count of the file, which
+    // every committed write raises (Backend::ChangeCounts); kNone, not at
+    // all (its reads are not cached).
+    enum class Freshness { kNone, kNotified, kCounted };
+    virtual Freshness CacheFreshness() const { return Freshness::kNone; }
 };
 
 class Backend {
@@ -125,10 +134,14 @@ public:
     // where the files live elsewhere, e.g. on a server.
     virtual bool IdentityFollowsFolder(const std::string& path) { return true; }
 
-    // Whether every committed write to the file at path raises a change
-    // notification in its folder (BackendFile::Published), so that reads of
-    // it may be cached.
-    virtual bool PublishesCommits(const std::string& path) { return false; }
+    // The change count of every counted file (BackendFile::kCounted) of the
+    // store that holds path, as committed now, by file id (FileId::b). A
+    // file missing from the list has never been written. One round trip to
+    // a server; kInvalidOperation where the store counts no changes.
+    virtual Status ChangeCounts(const std::string& path,
+                                std::vector<std::pair<uint64_t, int64_t>>* counts) {
+        return kInvalidOperation;
+    }
 
     // The process's work ends (stop, reset, exit) and no file is open:
     // whatever the back end keeps between files (connections to a server)

@@ -75,6 +75,7 @@ struct Cursor {
     uint64_t check = 0;
     std::shared_ptr<BackendFile> file;
     std::shared_ptr<FileCache> cache;  // null: the file's reads are not cached
+    bool counted = false;              // the cache is kept fresh by change counts
     bool readOnly = false;
     bool hasRecord = false;    // a current record: update, delete, get position
     bool hasPhysical = false;  // pos is a place to step next/previous from
@@ -129,6 +130,7 @@ public:
         if (m_readScopes++ == 0) {
             m_paths.Refresh();
             ReadCache::Instance().Poll();
+            m_counts = Counts::kUnread;
         }
     }
 
@@ -149,6 +151,7 @@ private:
         std::shared_ptr<BackendFile> file;
         std::string path;  // absolute, to tell whether it is still the file at its path
         std::shared_ptr<FileCache> cache;
+        bool counted = false;
     };
 
     void CheckFork() {
@@ -283,6 +286,7 @@ private:
         c.check = Mix(id ^ m_secret);
         c.file = pooled->file;
         c.cache = pooled->cache;
+        c.counted = pooled->counted;
         c.readOnly = readOnly;
         std::memset(r.block, 0, kPositionBlockSize);
         std::memcpy(r.block + kIdOffset, &id, sizeof id);
@@ -320,10 +324,13 @@ private:
             char cwd[4096];
             if (::getcwd(cwd, sizeof cwd) != nullptr) absolute = std::string(cwd) + "/" + path;
         }
-        std::shared_ptr<FileCache> cache =
-            ReadCache::Instance().For(absolute, id, m_backend->PublishesCommits(path));
-        m_pool.push_back(
-            {std::shared_ptr<BackendFile>(std::move(opened)), std::move(absolute), std::move(cache)});
+        const BackendFile::Freshness freshness = opened->CacheFreshness();
+        std::shared_ptr<FileCache> cache = ReadCache::Instance().For(absolute, id, freshness);
+        const bool counted = cache && freshness == BackendFile::Freshness::kCounted;
+        // Its cache may hold what another session read: its count comes first.
+        if (counted && m_counts == Counts::kRead) m_counts = Counts::kUnread;
+        m_pool.push_back({std::shared_ptr<BackendFile>(std::move(opened)), std::move(absolute),
+                          std::move(cache), counted});
         *out = &m_pool.back();
         return kSuccess;
     }
@@ -705,7 +712,9 @@ private:
     // A seek, answered from the read cache where it may be: inside a read
     // scope, on a file that this session is not writing.
     Status FindRow(Cursor& c, int path, Seek how, const Bytes& key, int64_t seq, const Row** out) {
-        const bool cached = c.cache && m_readScopes > 0 && !c.file->InTransaction();
+        if (c.counted && m_readScopes > 0 && m_counts == Counts::kUnread) ReadCounts();
+        const bool cached = c.cache && m_readScopes > 0 && !c.file->InTransaction() &&
+                            (!c.counted || m_counts == Counts::kRead);
         if (cached) {
             m_cacheKey.clear();
             m_cacheKey.push_back(static_cast<char>(path));
@@ -727,6 +736,35 @@ private:
         if (cached) c.cache->Put(c.file->Id(), generation, m_cacheKey, st, m_row);
         *out = &m_row;
         return st;
+    }
+
+    // The change counts of the stores of the counted files this session has
+    // open, into their caches; a store whose counts cannot be read leaves
+    // its files uncached for the rest of the scope.
+    void ReadCounts() {
+        m_counts = Counts::kRead;
+        std::vector<std::string> folders;
+        for (const Pooled& p : m_pool) {
+            if (!p.counted) continue;
+            const std::string folder = p.path.substr(0, p.path.find_last_of('/') + 1);
+            if (std::find(folders.begin(), folders.end(), folder) != folders.end()) continue;
+            folders.push_back(folder);
+            std::vector<std::pair<uint64_t, int64_t>> counts;
+            if (m_backend->ChangeCounts(p.path, &counts) != kSuccess) {
+                m_counts = Counts::kFailed;
+                continue;
+            }
+            for (const Pooled& q : m_pool) {
+                if (!q.counted || q.path.compare(0, folder.size(), folder) != 0 ||
+                    q.path.find('/', folder.size()) != std::string::npos)
+                    continue;
+                int64_t count = 0;
+                for (const auto& [id, n] : counts) {
+                    if (id == q.file->Id().b) count = n;
+                }
+                q.cache->SeeCount(count);
+            }
+        }
     }
 
     // A write of file is committed: the other processes' caches hear of it,
@@ -779,6 +817,9 @@ private:
     };
     std::vector<ReadFile> m_readFiles;  // with a read transaction
     std::string m_cacheKey;             // reused by every cached read
+    // The change counts of counted files in this read scope: not read yet,
+    // read into their caches, or unreadable (their reads go to the store).
+    enum class Counts { kUnread, kRead, kFailed } m_counts = Counts::kUnread;
     std::shared_ptr<const Row> m_held;  // the last answer from the cache
     PathWatch m_paths;
     uint64_t m_forksSeen = 0;  // g_forks when this session last checked

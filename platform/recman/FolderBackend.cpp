@@ -58,7 +58,12 @@ class FolderBackend final : public Backend {
         return Choose(path, &backend) == kSuccess && backend == m_sqlite.get();
     }
 
-    bool PublishesCommits(const std::string& path) override { return IdentityFollowsFolder(path); }
+    Status ChangeCounts(const std::string& path,
+                        std::vector<std::pair<uint64_t, int64_t>>* counts) override {
+        Backend* backend = nullptr;
+        if (Status st = Choose(path, &backend); st != kSuccess) return st;
+        return backend->ChangeCounts(path, counts);
+    }
 
     void Release() override {
         m_stores.clear();

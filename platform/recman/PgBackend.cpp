@@ -54,6 +54,8 @@ using pg::Session;
 using pg::Sql;
 
 constexpr const char* kMagic = "tarvel record manager";
+// The trigger that counts the committed writes of a generation's table.
+constexpr const char* kCountTrigger = "tarvel_count";
 constexpr int kFormat = 1;
 
 uint64_t Fnv(const std::string& text, uint64_t hash = 14695981039346656037ULL) {
@@ -109,10 +111,28 @@ class PgStore final : public Backend {
                      true},
           m_open{m_prefix + "open",
                  "SELECT generation, magic, format, definition, to_regclass($2 || "
-                 "generation::text)::oid::bigint FROM " +
-                     m_schema + ".tarvel_file WHERE name = $1",
+                 "generation::text)::oid::bigint, EXISTS (SELECT 1 FROM pg_trigger WHERE "
+                 "tgrelid = to_regclass($2 || generation::text) AND tgname = '" +
+                     std::string(kCountTrigger) + "') FROM " + m_schema +
+                     ".tarvel_file WHERE name = $1",
                  {pg::kText, pg::kText},
-                 true} {}
+                 true},
+          m_counts{m_prefix + "counts",
+                   "SELECT generation, changes FROM " + m_schema + ".tarvel_changes",
+                   {},
+                   true} {}
+
+    Status ChangeCounts(const std::string& path,
+                        std::vector<std::pair<uint64_t, int64_t>>* counts) override {
+        std::shared_ptr<Session> session;
+        if (Status st = m_pool->Get(m_conninfo, false, &session); st != kSuccess) return st;
+        Result r;
+        if (Status st = session->Run(m_counts, Params(), &r); st != kSuccess) return st;
+        counts->clear();
+        for (int row = 0; row < r.Rows(); ++row)
+            counts->emplace_back(static_cast<uint64_t>(r.Int64(row, 0)), r.Int64(row, 1));
+        return kSuccess;
+    }
 
     // Outside a transaction the answer comes from what this connection was
     // told before, as long as no create has been notified since (every
@@ -257,6 +277,7 @@ class PgStore final : public Backend {
             return kNotRecordManagerFile;
         }
         const int64_t oid = r.Int64(0, 4);
+        const bool counted = r.Bool(0, 5);
 
         const int64_t hold = pg::HoldLockKey(oid);
         bool held = false;
@@ -264,7 +285,7 @@ class PgStore final : public Backend {
         if (!held) return kFileLocked;
         std::unique_ptr<BackendFile> file = pg::OpenTable(
             session, std::move(layout), FileId{m_storeId, static_cast<uint64_t>(generation)},
-            Table(generation), m_prefix + "g" + std::to_string(generation) + "_", oid);
+            Table(generation), m_prefix + "g" + std::to_string(generation) + "_", oid, counted);
         // Still the file at name: it was not replaced before the hold began.
         int64_t now = 0;
         if (Status st = Lookup(*session, name, &now); st != kSuccess) return st;
@@ -346,6 +367,30 @@ class PgStore final : public Backend {
         for (size_t n = 0; n < layout.keys.size(); ++n) {
             ddl.push_back({"", pg::CreateIndexSql(table, layout, n), {}});
         }
+        // Every committed write raises the generation's change count, which
+        // read caches watch (ReadCache.h). The count's table and function
+        // are made here too, for stores made before they were; creates take
+        // the setup lock, so that two never replace the function at once.
+        ddl.push_back({"", "SELECT pg_advisory_xact_lock(" + std::to_string(m_setupLock) + ")", {}});
+        ddl.push_back({"",
+                       "CREATE TABLE IF NOT EXISTS " + m_schema +
+                           ".tarvel_changes (generation bigint PRIMARY KEY, changes bigint NOT "
+                           "NULL)",
+                       {}});
+        ddl.push_back({"",
+                       "CREATE OR REPLACE FUNCTION " + m_schema +
+                           ".tarvel_count_change() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN "
+                           "INSERT INTO " + m_schema +
+                           ".tarvel_changes (generation, changes) VALUES (TG_ARGV[0]::bigint, 1) "
+                           "ON CONFLICT (generation) DO UPDATE SET changes = " + m_schema +
+                           ".tarvel_changes.changes + 1; RETURN NULL; END $f$",
+                       {}});
+        ddl.push_back({"",
+                       "CREATE TRIGGER " + std::string(kCountTrigger) +
+                           " AFTER INSERT OR UPDATE OR DELETE ON " + table +
+                           " FOR EACH STATEMENT EXECUTE FUNCTION " + m_schema +
+                           ".tarvel_count_change('" + std::to_string(g) + "')",
+                       {}});
         const Sql point{m_prefix + "point",
                         "INSERT INTO " + m_schema +
                             ".tarvel_file (name, generation, magic, format, definition) VALUES "
@@ -426,6 +471,7 @@ class PgStore final : public Backend {
     int64_t m_setupLock;
     Sql m_identify;
     Sql m_open;
+    Sql m_counts;
     bool m_catalogSeen = false;
     // What Identify was told, by file name (generation 0: no such file),
     // and as of which change of the channel.

@@ -236,6 +236,11 @@ class TableSql {
 
 class PgFile final : public BackendFile {
   public:
+    void SetCounted(bool counted) { m_counted = counted; }
+    Freshness CacheFreshness() const override {
+        return m_counted ? Freshness::kCounted : Freshness::kNone;
+    }
+
     PgFile(std::shared_ptr<Session> session, FileLayout layout, FileId id, const std::string& table,
            const std::string& prefix, int64_t oid)
         : m_session(std::move(session)),
@@ -408,6 +413,7 @@ class PgFile final : public BackendFile {
     std::optional<Sql> m_insert;
     std::optional<Sql> m_update;
     std::optional<Sql> m_delete;
+    bool m_counted = false;  // its table counts its committed writes
 };
 
 }  // namespace
@@ -464,8 +470,11 @@ Sql DeleteRecordSql(const std::string& table, const std::string& prefix, const F
 
 std::unique_ptr<BackendFile> OpenTable(std::shared_ptr<Session> session, FileLayout layout,
                                        FileId id, const std::string& table,
-                                       const std::string& prefix, int64_t oid) {
-    return std::make_unique<PgFile>(std::move(session), std::move(layout), id, table, prefix, oid);
+                                       const std::string& prefix, int64_t oid, bool counted) {
+    auto file =
+        std::make_unique<PgFile>(std::move(session), std::move(layout), id, table, prefix, oid);
+    file->SetCounted(counted);
+    return file;
 }
 
 }  // namespace recman::pg

@@ -55,9 +55,10 @@ Sql DeleteRecordSql(const std::string& table, const std::string& prefix, const F
 // Every file of one session shares its transaction: a file joins it at
 // Begin, and the last member to commit commits it (a failure rolls back
 // every member's work).
+// counted: the table counts its committed writes (its reads may be cached).
 std::unique_ptr<BackendFile> OpenTable(std::shared_ptr<Session> session, FileLayout layout,
                                        FileId id, const std::string& table,
-                                       const std::string& prefix, int64_t oid);
+                                       const std::string& prefix, int64_t oid, bool counted);
 
 }  // namespace recman::pg
 

@@ -243,8 +243,9 @@ bool ReadCache::WatchFolder(const std::string& folder) {
 }
 
 std::shared_ptr<FileCache> ReadCache::For(const std::string& absolutePath, const FileId& id,
-                                          bool backendCaches) {
-    if (!Enabled() || !backendCaches || absolutePath.empty() || absolutePath[0] != '/')
+                                          BackendFile::Freshness freshness) {
+    if (!Enabled() || freshness == BackendFile::Freshness::kNone || absolutePath.empty() ||
+        absolutePath[0] != '/')
         return nullptr;
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_forks != g_forks.load(std::memory_order_relaxed)) {
@@ -252,7 +253,8 @@ std::shared_ptr<FileCache> ReadCache::For(const std::string& absolutePath, const
         Reset();
     }
     // The watch comes first: every change after it shows as a notification.
-    if (!WatchFolder(FolderOf(absolutePath))) return nullptr;
+    if (freshness == BackendFile::Freshness::kNotified && !WatchFolder(FolderOf(absolutePath)))
+        return nullptr;
     std::weak_ptr<FileCache>& slot = m_files[absolutePath];
     std::shared_ptr<FileCache> file = slot.lock();
     if (!file) {

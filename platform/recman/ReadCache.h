@@ -13,9 +13,15 @@
 // entries at once. An answer read from the store while a change came in is
 // not kept.
 //
-// Where that signal cannot be trusted, nothing is cached: files that are
-// not SQLite files in a local folder (a network file system, a PostgreSQL
-// store), a folder that cannot be watched; a lost notification (the
+// A PostgreSQL store counts the committed writes of each table (a trigger
+// of the table raises its count in the same transaction); a read scope that
+// reads a cached table of a store first reads every count of the store (one
+// round trip), and a count that moved drops the table's entries.
+//
+// Where no signal can be trusted, nothing is cached: SQLite files in a
+// network file system or in a folder that cannot be watched, tables of a
+// store made before it counted changes, a store whose counts cannot be read
+// (a lost connection: the scope reads the store); a lost notification (the
 // kernel's queue overflowed) or a folder moved or deleted drops everything.
 //
 // Memory: the entries of all files together stay under a limit (default
@@ -63,6 +69,12 @@ class FileCache {
     // The file changed (or may have): every entry goes.
     void Invalidate() { m_generation.fetch_add(1, std::memory_order_acq_rel); }
 
+    // The store's change count of the file, as a read scope found it: the
+    // entries go when it is not the count seen before.
+    void SeeCount(int64_t count) {
+        if (m_count.exchange(count, std::memory_order_acq_rel) != count) Invalidate();
+    }
+
     // Entries and their bytes, for diagnostics and tests.
     size_t Entries();
 
@@ -73,6 +85,7 @@ class FileCache {
     const std::string m_path;
     FileId m_id;  // the file the entries are of (guarded by m_mutex)
     std::atomic<uint64_t> m_generation{1};
+    std::atomic<int64_t> m_count{-1};  // the change count last seen; -1 none
     std::shared_mutex m_mutex;
     uint64_t m_entriesGeneration = 1;  // the generation the entries belong to
     std::unordered_map<std::string, CachedRead> m_entries;
@@ -101,10 +114,10 @@ class ReadCache {
     void Poll();
 
     // The cache of the file id at absolutePath, or null when its reads may
-    // not be cached (see above). backendCaches: whether the file's back end
-    // publishes its commits (Backend::PublishesCommits).
+    // not be cached (see above; freshness: how the file's changes are told,
+    // BackendFile::CacheFreshness).
     std::shared_ptr<FileCache> For(const std::string& absolutePath, const FileId& id,
-                                   bool backendCaches);
+                                   BackendFile::Freshness freshness);
 
     // A write of this process to the file is committed.
     void Changed(FileCache* file);

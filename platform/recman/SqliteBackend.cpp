@@ -268,6 +268,7 @@ public:
     // comes after the commit is visible (the commit's own writes to the log
     // come before it is).
     void Published() override { ::utimensat(AT_FDCWD, m_walPath.c_str(), nullptr, 0); }
+    Freshness CacheFreshness() const override { return Freshness::kNotified; }
 
     bool BeginRead() override {
         if (m_reading || sqlite3_get_autocommit(m_db.get()) == 0) return false;
@@ -375,7 +376,6 @@ class SqliteBackend final : public Backend {
 public:
     Status Identify(const std::string& path, FileId* id) override { return Identity(path, id); }
 
-    bool PublishesCommits(const std::string& path) override { return true; }
 
     Status Open(const std::string& path, std::unique_ptr<BackendFile>* out) override {
         Connection db;

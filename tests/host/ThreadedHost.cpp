@@ -73,6 +73,7 @@ std::vector<Line> ReadOrders(const std::string& path) {
 // One export call for one line: its status and every byte of the blocks it
 // filled (all zeroed first; no pointer in them but null).
 using Call = std::function<std::string()>;
+constexpr int kExports = 10;  // calls per order line, in the order of CallsFor
 
 std::vector<Call> CallsFor(const Line& l) {
     std::vector<Call> calls;
@@ -164,7 +165,7 @@ std::vector<Call> CallsFor(const Line& l) {
     return calls;
 }
 
-int Run(const std::string& command) { return std::system(command.c_str()); }
+int Shell(const std::string& command) { return std::system(command.c_str()); }
 
 class ThreadedHost : public ::testing::Test {
   protected:
@@ -178,30 +179,34 @@ class ThreadedHost : public ::testing::Test {
         setenv("QUILLON_DATABASE_LOCATION", m_folder.c_str(), 1);
         setenv("TARVEL_UI", "none", 1);
         const std::string tool = TARVEL_TOOL;
-        ASSERT_EQ(Run(tool + " --data " + m_folder + " init --sample " + TARVEL_SAMPLE_DIR +
+        ASSERT_EQ(Shell(tool + " --data " + m_folder + " init --sample " + TARVEL_SAMPLE_DIR +
                       " >/dev/null"),
                   0);
-        ASSERT_EQ(Run(tool + " --data " + m_folder + " profile set-level SALESREP >/dev/null"), 0);
+        ASSERT_EQ(Shell(tool + " --data " + m_folder + " profile set-level SALESREP >/dev/null"), 0);
         ReloadSystemParameters();
         ASSERT_EQ(CostLevel(), 1);
     }
-    void TearDown() override { Run("rm -rf " + m_folder); }
+    void TearDown() override { Shell("rm -rf " + m_folder); }
 
     std::string m_folder;
 };
 
+// A line's calls run in their order, DefaultPrice first: the calls after it
+// price with the customer it loaded into the thread's context, as they do
+// alone. Each thread takes the lines in an order of its own.
 TEST_F(ThreadedHost, EveryCallGivesWhatItGivesAloneWhileParametersReload) {
-    std::vector<Call> calls;
-    for (const Line& line : ReadOrders(TARVEL_SAMPLE_DIR "/ORDERS.txt")) {
-        for (Call& call : CallsFor(line)) calls.push_back(std::move(call));
+    std::vector<std::vector<Call>> lines;
+    for (const Line& line : ReadOrders(TARVEL_SAMPLE_DIR "/ORDERS.txt")) lines.push_back(CallsFor(line));
+    ASSERT_GT(lines.size(), 20u);
+    std::vector<std::vector<std::string>> alone;
+    for (auto& calls : lines) {
+        alone.emplace_back();
+        for (Call& call : calls) alone.back().push_back(call());
     }
-    ASSERT_GT(calls.size(), 200u);
-    std::vector<std::string> alone;
-    for (Call& call : calls) alone.push_back(call());
 
     constexpr int kThreads = 8;
     constexpr int kRounds = 12;
-    std::atomic<int> wrong{0}, made{0};
+    std::atomic<int> wrong{0}, made{0}, firstWrong{-1};
     std::atomic<bool> pricing{true};
     std::thread reloader([&] {
         while (pricing.load()) {
@@ -212,13 +217,19 @@ TEST_F(ThreadedHost, EveryCallGivesWhatItGivesAloneWhileParametersReload) {
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&, t] {
-            const size_t n = calls.size();
+            const size_t n = lines.size();
             for (int round = 0; round < kRounds; ++round) {
-                // Each thread walks the calls from its own start, with its own stride.
                 const size_t stride = (t % 2 == 0) ? 1 : n - 1;
-                for (size_t k = 0, i = (t * 37 + round * 11) % n; k < n; ++k, i = (i + stride) % n) {
-                    if (calls[i]() != alone[i]) wrong.fetch_add(1);
-                    made.fetch_add(1);
+                for (size_t k = 0, i = (t * 7 + round * 3) % n; k < n; ++k, i = (i + stride) % n) {
+                    for (size_t c = 0; c < lines[i].size(); ++c) {
+                        if (lines[i][c]() != alone[i][c]) {
+                            int none = -1;
+                            firstWrong.compare_exchange_strong(
+                                none, static_cast<int>(i * lines[i].size() + c));
+                            wrong.fetch_add(1);
+                        }
+                        made.fetch_add(1);
+                    }
                 }
             }
         });
@@ -226,8 +237,10 @@ TEST_F(ThreadedHost, EveryCallGivesWhatItGivesAloneWhileParametersReload) {
     for (std::thread& thread : threads) thread.join();
     pricing.store(false);
     reloader.join();
-    EXPECT_EQ(made.load(), static_cast<int>(kThreads * kRounds * calls.size()));
-    EXPECT_EQ(wrong.load(), 0) << "of " << made.load() << " calls";
+    EXPECT_EQ(made.load(), static_cast<int>(kThreads * kRounds * lines.size() * kExports));
+    EXPECT_EQ(wrong.load(), 0) << "of " << made.load() << " calls; the first: export "
+                               << firstWrong % kExports << " of order line "
+                               << firstWrong / kExports;
 }
 
 }  // namespace

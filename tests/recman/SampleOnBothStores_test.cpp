@@ -359,8 +359,9 @@ TEST_P(ReadsStayFresh, EveryChangeCommittedBeforeAReadScopeIsSeenInIt) {
     }
     EXPECT_EQ(ExitCode(writer), 0);
     EXPECT_EQ(stale, 0) << "of " << kRounds << " rounds";
-    if (!postgres() && recman::ReadCache::Instance().Enabled())
+    if (recman::ReadCache::Instance().Enabled()) {  // the cache was in use
         EXPECT_GT(recman::ReadCache::Instance().Counters().hits, hitsBefore);
+    }
     for (int fd : {changed[0], changed[1], done[0], done[1]}) ::close(fd);
 }
 

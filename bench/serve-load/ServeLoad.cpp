@@ -76,14 +76,15 @@ bool ReadLines(const Options& options, std::vector<std::string>& lines) {
     }
     for (size_t i = 0; i < options.lines && i < orders.size(); ++i) {
         const tool::OrderLine& o = orders[i];
-        lines.push_back(nlohmann::json{{"customer", o.customer},
-                                       {"item", o.item},
-                                       {"unit", o.unit},
-                                       {"lastPrice", o.lastPrice},
-                                       {"lastCost", o.lastCost},
-                                       {"lastPriceCode", o.lastPriceCode},
-                                       {"lastMargin", o.lastMargin}}
-                            .dump());
+        lines.push_back(nlohmann::json{
+            {"customer", o.customer},
+            {"item", o.item},
+            {"unit", o.unit},
+            {"lastPrice", o.lastPrice},
+            {"lastCost", o.lastCost},
+            {"lastPriceCode", o.lastPriceCode},
+            {"lastMargin",
+             o.lastMargin}}.dump());
     }
     return true;
 }
@@ -236,17 +237,17 @@ int Run(const Options& options, const std::string& beforePath, const std::string
     }
     std::sort(all.seconds.begin(), all.seconds.end());
     auto percentile = [&](double p) {
-        return all.seconds.empty() ? 0.0
-                                   : all.seconds[std::min(all.seconds.size() - 1,
-                                                          static_cast<size_t>(
-                                                              p * all.seconds.size()))];
+        return all.seconds.empty()
+                   ? 0.0
+                   : all.seconds[std::min(all.seconds.size() - 1,
+                                          static_cast<size_t>(p * all.seconds.size()))];
     };
     std::printf("order lines: %zu, of which the update changes %zu\n", lines.size(), changed);
     std::printf("clients %u, batch %zu lines, %.1f s\n", options.clients, options.batch, elapsed);
     std::printf("requests %zu, lines %" PRIu64 ", errors %" PRIu64 "\n", all.seconds.size(),
                 all.lines, all.errors);
-    std::printf("answers as before the update %" PRIu64 ", as after %" PRIu64
-                ", neither %" PRIu64 "\n",
+    std::printf("answers as before the update %" PRIu64 ", as after %" PRIu64 ", neither %" PRIu64
+                "\n",
                 all.before, all.after, all.neither);
     std::printf("throughput %.0f lines/s, %.1f requests/s\n", all.lines / elapsed,
                 all.seconds.size() / elapsed);
@@ -255,8 +256,8 @@ int Run(const Options& options, const std::string& beforePath, const std::string
     for (size_t k = 0; k < all.strays.size() && k < 3; ++k) {
         const Stray& stray = all.strays[k];
         std::printf("line %zu %s\n  answered %s\n  before   %s\n  after    %s\n", stray.line,
-                    lines[stray.line].c_str(), stray.answer.c_str(),
-                    beforeText[stray.line].c_str(), afterText[stray.line].c_str());
+                    lines[stray.line].c_str(), stray.answer.c_str(), beforeText[stray.line].c_str(),
+                    afterText[stray.line].c_str());
     }
     return all.errors == 0 && all.neither == 0 ? 0 : 1;
 }

@@ -18,8 +18,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -55,8 +55,8 @@ class SampleFolder {
 class Service {
   public:
     Service(const SampleFolder& data, const std::vector<std::string>& options) {
-        std::vector<std::string> argv = {TARVEL_TOOL, "--data", data.folder.path(), "serve",
-                                         "--port", "0"};
+        std::vector<std::string> argv = {TARVEL_TOOL, "--data", data.folder.path(),
+                                         "serve",     "--port", "0"};
         argv.insert(argv.end(), options.begin(), options.end());
         int out[2];
         if (pipe(out) != 0) return;
@@ -173,10 +173,18 @@ std::vector<OrderCase> SampleOrders(const SampleFolder& data) {
 
 // What `tarvel price --json` prints for a request object.
 std::string ToolPrice(const SampleFolder& data, const json& line, bool explain) {
-    std::vector<std::string> args = {
-        "price",       "--customer",   line["customer"], "--item", line["item"], "--unit",
-        line["unit"],  "--last-price", std::to_string(line["lastPrice"].get<double>()),
-        "--last-cost", std::to_string(line["lastCost"].get<double>()), "--json"};
+    std::vector<std::string> args = {"price",
+                                     "--customer",
+                                     line["customer"],
+                                     "--item",
+                                     line["item"],
+                                     "--unit",
+                                     line["unit"],
+                                     "--last-price",
+                                     std::to_string(line["lastPrice"].get<double>()),
+                                     "--last-cost",
+                                     std::to_string(line["lastCost"].get<double>()),
+                                     "--json"};
     if (!line["lastPriceCode"].get<std::string>().empty())
         args.insert(args.end(), {"--last-price-code", line["lastPriceCode"]});
     if (line["lastMargin"].get<bool>()) args.push_back("--last-margin");
@@ -290,9 +298,9 @@ TEST(PricingService, EveryEndpointGivesTheFiguresOfTheToolAndWritesNothing) {
     EXPECT_NE(metrics->body.find("tarvel_lines_priced_total " +
                                  std::to_string(2 * orders.size() + bookCount) + "\n"),
               std::string::npos);
-    EXPECT_NE(metrics->body.find(
-                  "tarvel_http_request_duration_seconds_count{route=\"/v1/prices\"} 1\n"),
-              std::string::npos);
+    EXPECT_NE(
+        metrics->body.find("tarvel_http_request_duration_seconds_count{route=\"/v1/prices\"} 1\n"),
+        std::string::npos);
     // The same lines were priced twice: the second time from the read cache.
     size_t hits = metrics->body.find("\ntarvel_read_cache_hits_total ");
     ASSERT_NE(hits, std::string::npos);
@@ -350,14 +358,13 @@ TEST(PricingService, BadRequestsGetTheirDefinedAnswer) {
          "too_many_lines", "lines"},
         {"body too large", "POST", "/v1/price", "{" + line + std::string(5000, ' ') + "}", 413,
          "too_large", ""},
-        {"book of no customer", "GET", "/v1/customers/Z99999/price-book", "", 404, "not_found",
-         ""},
-        {"book customer too long", "GET", "/v1/customers/B000011/price-book", "", 400,
-         "bad_value", "customer"},
+        {"book of no customer", "GET", "/v1/customers/Z99999/price-book", "", 404, "not_found", ""},
+        {"book customer too long", "GET", "/v1/customers/B000011/price-book", "", 400, "bad_value",
+         "customer"},
         {"book unknown parameter", "GET", "/v1/customers/B00001/price-book?colour=red", "", 400,
          "unknown_field", "colour"},
-        {"book item too long", "GET", "/v1/customers/B00001/price-book?item=1234567890123", "",
-         400, "bad_value", "item"},
+        {"book item too long", "GET", "/v1/customers/B00001/price-book?item=1234567890123", "", 400,
+         "bad_value", "item"},
         {"wrong method", "GET", "/v1/price", "", 405, "method_not_allowed", ""},
         {"unknown path", "GET", "/v2/price", "", 404, "not_found", ""},
     };
@@ -416,15 +423,15 @@ TEST(PricingService, ABearerTokenIsAskedOfEveryCallerButTheHealthCheck) {
     const std::string lower = "bearer " + token;
     const std::string longer = right + "x";
     const std::string shorter = right.substr(0, right.size() - 1);
-    for (const auto& [authorization, status] : std::vector<std::pair<const char*, int>>{
-             {nullptr, 401},
-             {"Bearer wrong", 401},
-             {"Basic czNjcjN0", 401},
-             {token.c_str(), 401},
-             {shorter.c_str(), 401},
-             {longer.c_str(), 401},
-             {right.c_str(), 200},
-             {lower.c_str(), 200}}) {
+    for (const auto& [authorization, status] :
+         std::vector<std::pair<const char*, int>>{{nullptr, 401},
+                                                  {"Bearer wrong", 401},
+                                                  {"Basic czNjcjN0", 401},
+                                                  {token.c_str(), 401},
+                                                  {shorter.c_str(), 401},
+                                                  {longer.c_str(), 401},
+                                                  {right.c_str(), 200},
+                                                  {lower.c_str(), 200}}) {
         httplib::Headers headers;
         if (authorization) headers.emplace("Authorization", authorization);
         httplib::Client client = service.Client();
@@ -507,10 +514,11 @@ TEST(PricingService, SigtermFinishesTheBatchInFlightAndStops) {
     ASSERT_GE(fd, 0);
     // The request is in flight: its headers and half its body are sent when
     // the signal comes, the rest after it.
-    ASSERT_TRUE(SendAll(fd, "POST /v1/prices HTTP/1.1\r\nHost: localhost\r\nConnection: close\r\n"
-                            "Content-Type: application/json\r\nContent-Length: " +
-                                std::to_string(body.size()) + "\r\n\r\n" +
-                                body.substr(0, body.size() / 2)));
+    ASSERT_TRUE(SendAll(fd,
+                        "POST /v1/prices HTTP/1.1\r\nHost: localhost\r\nConnection: close\r\n"
+                        "Content-Type: application/json\r\nContent-Length: " +
+                            std::to_string(body.size()) + "\r\n\r\n" +
+                            body.substr(0, body.size() / 2)));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     kill(service.pid(), SIGTERM);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -565,8 +573,8 @@ TEST(PricingService, LoadsByAnotherProcessAreSeenByTheNextRequest) {
     Service service(data, {});
     ASSERT_NE(service.port(), 0);
     // The last margin line of the README: 42.60 less the allowance 0.75.
-    json line = {{"customer", "D00001"}, {"item", "100200"},  {"unit", "EA"},
-                 {"lastPrice", 39.0},    {"lastCost", 26.0},  {"lastPriceCode", ""},
+    json line = {{"customer", "D00001"}, {"item", "100200"}, {"unit", "EA"},
+                 {"lastPrice", 39.0},    {"lastCost", 26.0}, {"lastPriceCode", ""},
                  {"lastMargin", true}};
     auto before = service.Client().Post("/v1/price", line.dump(), "application/json");
     ASSERT_TRUE(before);

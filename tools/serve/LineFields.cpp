@@ -39,8 +39,8 @@ constexpr AmountField kAmountFields[] = {
     {"lastCost", &tool::LineRequest::lastCost},
 };
 
-bool ReadText(const json& value, const TextField& field, const std::string& name,
-              std::string& text, FieldError& error) {
+bool ReadText(const json& value, const TextField& field, const std::string& name, std::string& text,
+              FieldError& error) {
     if (!value.is_string()) {
         error = Refuse("wrong_type", name, name + " must be a string");
         return false;
@@ -91,11 +91,12 @@ bool ReadFlag(const json& value, const std::string& name, bool& flag, FieldError
 
 // Reads one member of a line object; false with error for a bad value or a
 // member no line has.
-bool ReadMember(const std::string& key, const json& value, const std::string& prefix,
-                LineAsk& line, FieldError& error) {
+bool ReadMember(const std::string& key, const json& value, const std::string& prefix, LineAsk& line,
+                FieldError& error) {
     std::string name = prefix + key;
     for (const TextField& field : kTextFields)
-        if (key == field.name) return ReadText(value, field, name, line.request.*field.member, error);
+        if (key == field.name)
+            return ReadText(value, field, name, line.request.*field.member, error);
     for (const AmountField& field : kAmountFields)
         if (key == field.name) return ReadAmount(value, name, line.request.*field.member, error);
     if (key == "lastMargin") return ReadFlag(value, name, line.request.lastMargin, error);
@@ -112,8 +113,8 @@ bool ParseBody(const std::string& body, json& value, FieldError& error) {
         value = json::parse(body);
         return true;
     } catch (const json::parse_error& e) {
-        error = Refuse("bad_json", "", "the body is no JSON text (at byte " +
-                                           std::to_string(e.byte) + ")");
+        error = Refuse("bad_json", "",
+                       "the body is no JSON text (at byte " + std::to_string(e.byte) + ")");
         return false;
     }
 }

@@ -25,7 +25,8 @@ namespace serve {
 // label of the error counter), the field it concerns ("" for the whole body;
 // "lines[3].item" inside a batch) and a sentence for a person.
 struct FieldError {
-    std::string kind;  // bad_json, wrong_type, missing_field, unknown_field, bad_value, too_many_lines
+    std::string
+        kind;  // bad_json, wrong_type, missing_field, unknown_field, bad_value, too_many_lines
     std::string field;
     std::string message;
 };

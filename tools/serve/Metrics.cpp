@@ -64,8 +64,8 @@ std::string Metrics::Render() const {
         }
         out += "tarvel_http_request_duration_seconds_bucket{" + label + ",le=\"+Inf\"} " +
                std::to_string(latency.count) + "\n";
-        out += "tarvel_http_request_duration_seconds_sum{" + label + "} " + Number(latency.sum) +
-               "\n";
+        out +=
+            "tarvel_http_request_duration_seconds_sum{" + label + "} " + Number(latency.sum) + "\n";
         out += "tarvel_http_request_duration_seconds_count{" + label + "} " +
                std::to_string(latency.count) + "\n";
     }

@@ -17,9 +17,8 @@ namespace serve {
 class Metrics {
   public:
     // The upper bounds of the latency histogram's buckets, in seconds.
-    static constexpr std::array<double, 14> kBuckets = {0.0005, 0.001, 0.0025, 0.005, 0.01,
-                                                        0.025,  0.05,  0.1,    0.25,  0.5,
-                                                        1,      2.5,   5,      10};
+    static constexpr std::array<double, 14> kBuckets = {
+        0.0005, 0.001, 0.0025, 0.005, 0.01, 0.025, 0.05, 0.1, 0.25, 0.5, 1, 2.5, 5, 10};
 
     // One answered request: its route (a pattern, never the raw path, so that
     // the label set stays small), its status and the seconds it took.

@@ -15,8 +15,8 @@ namespace {
 // The tables the parameters and the customer context are read from; each is
 // watched with its write-ahead log, where a write lands first.
 constexpr std::array<const char*, 10> kWatched = {
-    "CONTROL.DB", "CONTROL.DB-wal",  "CUST.DB",  "CUST.DB-wal",     "PRICESEQ.DB",
-    "PRICESEQ.DB-wal", "CHAIN.DB", "CHAIN.DB-wal", "WHSMRKUP.DB", "WHSMRKUP.DB-wal"};
+    "CONTROL.DB",      "CONTROL.DB-wal", "CUST.DB",      "CUST.DB-wal", "PRICESEQ.DB",
+    "PRICESEQ.DB-wal", "CHAIN.DB",       "CHAIN.DB-wal", "WHSMRKUP.DB", "WHSMRKUP.DB-wal"};
 
 struct Stamp {
     bool exists = false;

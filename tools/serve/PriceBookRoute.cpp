@@ -29,12 +29,16 @@ bool ReadSelection(const httplib::Request& request, desk::BookSelection& selecti
                    FieldError& error) {
     const std::string customer = request.matches[1];
     if (!TextOk(customer, 6)) {
-        error = {"bad_value", "customer", "customer must be 1 to 6 bytes without control characters"};
+        error = {"bad_value", "customer",
+                 "customer must be 1 to 6 bytes without control characters"};
         return false;
     }
     selection.customers = {customer};
     for (const auto& [name, value] : request.params) {
-        std::size_t width = name == "item" ? 12 : name == "productLine" ? 2 : name == "category" ? 5 : 0;
+        std::size_t width = name == "item"          ? 12
+                            : name == "productLine" ? 2
+                            : name == "category"    ? 5
+                                                    : 0;
         if (width == 0) {
             error = {"unknown_field", name, name + " is no parameter of a price book"};
             return false;

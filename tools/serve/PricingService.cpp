@@ -75,14 +75,14 @@ void Configure(httplib::Server& server, const ServeSettings& settings, Metrics& 
                                             std::exception_ptr) {
         Refuse(response, 500, {"internal", "", "the request failed inside the service"}, metrics);
     });
-    server.set_logger([&metrics](const httplib::Request& request,
-                                 const httplib::Response& response) {
-        double seconds = 0;
-        if (t_requestStart != Clock::time_point{})
-            seconds = std::chrono::duration<double>(Clock::now() - t_requestStart).count();
-        t_requestStart = {};
-        metrics.CountRequest(RouteOf(request.path), response.status, seconds);
-    });
+    server.set_logger(
+        [&metrics](const httplib::Request& request, const httplib::Response& response) {
+            double seconds = 0;
+            if (t_requestStart != Clock::time_point{})
+                seconds = std::chrono::duration<double>(Clock::now() - t_requestStart).count();
+            t_requestStart = {};
+            metrics.CountRequest(RouteOf(request.path), response.status, seconds);
+        });
     AddRoutes(server, settings, metrics);
 }
 

@@ -1,7 +1,7 @@
 #include "tools/serve/Routes.h"
 
-#include <string_view>
 #include <nlohmann/json.hpp>
+#include <string_view>
 #include <vector>
 
 #include "tools/Json.h"
@@ -45,8 +45,7 @@ void PriceMany(const httplib::Request& request, httplib::Response& response,
     nlohmann::json body;
     FieldError error;
     std::vector<LineAsk> lines;
-    if (!ParseBody(request.body, body, error) ||
-        !ReadBatch(body, settings.maxLines, lines, error))
+    if (!ParseBody(request.body, body, error) || !ReadBatch(body, settings.maxLines, lines, error))
         return Refuse(response, 400, error, metrics);
     RefreshParametersIfChanged();
     std::string out = "{\"lines\":[";
@@ -87,15 +86,14 @@ std::string RouteOf(const std::string& path) {
 }
 
 void AddRoutes(httplib::Server& server, const ServeSettings& settings, Metrics& metrics) {
-    server.Post("/v1/price", [&metrics](const httplib::Request& request,
-                                        httplib::Response& response) {
-        PriceOne(request, response, metrics);
-    });
-    server.Post("/v1/prices",
-                [&settings, &metrics](const httplib::Request& request,
-                                      httplib::Response& response) {
-                    PriceMany(request, response, settings, metrics);
+    server.Post("/v1/price",
+                [&metrics](const httplib::Request& request, httplib::Response& response) {
+                    PriceOne(request, response, metrics);
                 });
+    server.Post("/v1/prices", [&settings, &metrics](const httplib::Request& request,
+                                                    httplib::Response& response) {
+        PriceMany(request, response, settings, metrics);
+    });
     server.Get("/v1/params",
                [](const httplib::Request&, httplib::Response& response) { Params(response); });
     AddPriceBookRoute(server, metrics);

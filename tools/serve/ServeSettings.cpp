@@ -30,20 +30,18 @@ bool NumberOption(const tool::Invocation& call, const char* name, Number low, Nu
 bool IsLoopback(const std::string& address) {
     if (address == "localhost" || address == "::1") return true;
     in_addr v4{};
-    return inet_pton(AF_INET, address.c_str(), &v4) == 1 &&
-           (ntohl(v4.s_addr) >> 24) == 127;
+    return inet_pton(AF_INET, address.c_str(), &v4) == 1 && (ntohl(v4.s_addr) >> 24) == 127;
 }
 
 int ReadSettings(const tool::Invocation& call, ServeSettings& settings) {
     settings.address = call.Value("address", settings.address);
     if (settings.address.empty()) return tool::UsageError(call, "--address needs an address");
-    bool numbers =
-        NumberOption(call, "port", 0, 65535, settings.port) &&
-        NumberOption(call, "threads", 1u, 256u, settings.threads) &&
-        NumberOption<std::size_t>(call, "max-body", 1024, std::size_t{1} << 30,
-                                  settings.maxBodyBytes) &&
-        NumberOption<std::size_t>(call, "max-lines", 1, 1000000, settings.maxLines) &&
-        NumberOption(call, "timeout", 1u, 3600u, settings.timeoutSeconds);
+    bool numbers = NumberOption(call, "port", 0, 65535, settings.port) &&
+                   NumberOption(call, "threads", 1u, 256u, settings.threads) &&
+                   NumberOption<std::size_t>(call, "max-body", 1024, std::size_t{1} << 30,
+                                             settings.maxBodyBytes) &&
+                   NumberOption<std::size_t>(call, "max-lines", 1, 1000000, settings.maxLines) &&
+                   NumberOption(call, "timeout", 1u, 3600u, settings.timeoutSeconds);
     if (!numbers)
         return tool::UsageError(call,
                                 "--port takes 0 to 65535, --threads 1 to 256, --max-body 1024 "

@@ -202,24 +202,46 @@ std::string Trim(std::string code) {
     return code;
 }
 
-// The size and modification time of every file in the folder.
-std::map<std::string, std::pair<uintmax_t, long>> FolderState(const std::string& path) {
-    std::map<std::string, std::pair<uintmax_t, long>> state;
+bool EndsWith(const std::string& name, const std::string& end) {
+    return name.size() > end.size() && name.compare(name.size() - end.size(), end.size(), end) == 0;
+}
+
+// Every file of the folder by name, with its size and modification time.
+using FolderState = std::map<std::string, std::pair<uintmax_t, long>>;
+
+FolderState StateOf(const std::string& path) {
+    FolderState state;
     for (const auto& entry : std::filesystem::directory_iterator(path)) {
-        if (!entry.is_regular_file() || entry.path().filename().string()[0] == '.') continue;
+        std::string name = entry.path().filename();
+        if (!entry.is_regular_file() || name[0] == '.') continue;
         struct stat st {};
         stat(entry.path().c_str(), &st);
-        state[entry.path().filename()] = {static_cast<uintmax_t>(st.st_size),
-                                          st.st_mtim.tv_sec * 1000000000L + st.st_mtim.tv_nsec};
+        state[name] = {static_cast<uintmax_t>(st.st_size),
+                       st.st_mtim.tv_sec * 1000000000L + st.st_mtim.tv_nsec};
     }
     return state;
+}
+
+// Whether every file of before is still there, alike, and the only new ones
+// are what SQLite readers make beside a table: its shared-memory index
+// (-shm) and an empty write-ahead log (-wal).
+bool NothingWritten(const FolderState& before, const FolderState& after) {
+    for (const auto& [name, stamp] : before) {
+        auto now = after.find(name);
+        if (now == after.end() || now->second != stamp) return false;
+    }
+    for (const auto& [name, stamp] : after)
+        if (!before.count(name) && !EndsWith(name, "-shm") &&
+            !(EndsWith(name, "-wal") && stamp.first == 0))
+            return false;
+    return true;
 }
 
 TEST(PricingService, EveryEndpointGivesTheFiguresOfTheToolAndWritesNothing) {
     SampleFolder data;
     std::vector<OrderCase> orders = SampleOrders(data);
     ASSERT_GT(orders.size(), 20u);
-    auto before = FolderState(data.folder.path());
+    FolderState before = StateOf(data.folder.path());
     Service service(data, {});
     ASSERT_NE(service.port(), 0);
     httplib::Client client = service.Client();
@@ -307,7 +329,7 @@ TEST(PricingService, EveryEndpointGivesTheFiguresOfTheToolAndWritesNothing) {
     EXPECT_GT(std::atol(metrics->body.c_str() + hits + 30), 0) << metrics->body;
 
     EXPECT_EQ(service.Stop(), 0);
-    EXPECT_EQ(FolderState(data.folder.path()), before);
+    EXPECT_TRUE(NothingWritten(before, StateOf(data.folder.path())));
 }
 
 // A request the service refuses, and the answer it must get.

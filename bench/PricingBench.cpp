@@ -242,10 +242,21 @@ void AnswerOnly(size_t count, const Call& call, std::vector<uint64_t>& answers) 
     for (size_t i = 0; i < count; ++i) call(i, &answers[i]);
 }
 
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+struct Rate {
+    double wall = 0;  // lines per second of wall time
+    double cpu = 0;   // lines per second of the process's CPU time
+};
+
 // DefaultPrice over every line, shared out among threads (line i to thread
-// i mod threads), each line priced alike on whatever thread: lines per
-// second of wall time.
-double ThreadedRate(const std::vector<DefaultPriceData>& blocks, int threads) {
+// i mod threads), each line priced alike on whatever thread.
+Rate ThreadedRate(const std::vector<DefaultPriceData>& blocks, int threads) {
+    const double cpu = ProcessCpuSeconds();
     const Clock::time_point start = Clock::now();
     std::vector<std::thread> workers;
     for (int t = 0; t < threads; ++t) {
@@ -259,7 +270,8 @@ double ThreadedRate(const std::vector<DefaultPriceData>& blocks, int threads) {
         });
     }
     for (std::thread& w : workers) w.join();
-    return static_cast<double>(blocks.size()) / Seconds(start, Clock::now());
+    const double lines = static_cast<double>(blocks.size());
+    return {lines / Seconds(start, Clock::now()), lines / (ProcessCpuSeconds() - cpu)};
 }
 
 void Report(const char* name, const Figures& f) {
@@ -345,11 +357,23 @@ int RunPricing(const Options& options) {
                     static_cast<unsigned long long>(cache.misses),
                     static_cast<unsigned long long>(cache.invalidations),
                     static_cast<double>(cache.bytes) / 1048576.0);
-        const double one = ThreadedRate(blocks, 1);
-        const double two = ThreadedRate(blocks, 2);
-        std::printf("  DefaultPrice, lines per second of wall time: 1 thread %.0f, 2 threads %.0f"
-                    " (x %.2f; %u cores)\n",
-                    one, two, two / one, std::thread::hardware_concurrency());
+        if (std::getenv("TARVEL_BENCH_CACHE_FILES")) {
+            for (const auto& f : recman::ReadCache::Instance().Files())
+                std::printf("    %-40s %9zu entries %8.1f MiB\n", f.path.c_str(), f.entries,
+                            static_cast<double>(f.bytes) / 1048576.0);
+        }
+        // The same lines again, now that the cache holds what they read.
+        const Rate one = ThreadedRate(blocks, 1);
+        const Rate two = ThreadedRate(blocks, 2);
+        const recman::ReadCacheCounters after = recman::ReadCache::Instance().Counters();
+        std::printf("  DefaultPrice again, the cache warm: 1 thread %.0f lines/s, %.0f lines/cpu-s"
+                    " (x %.2f the reference's /cpu-s); 2 threads %.0f lines/s (x %.2f), %.0f"
+                    " lines/cpu-s; %.1f %% of reads from the cache (%u cores)\n",
+                    one.wall, one.cpu, one.cpu / price.reference.perCpuSecond, two.wall,
+                    two.wall / one.wall, two.cpu,
+                    100.0 * static_cast<double>(after.hits - cache.hits) /
+                        static_cast<double>(after.hits - cache.hits + after.misses - cache.misses),
+                    std::thread::hardware_concurrency());
     }
 
     // What the single methods need: the customers' chains, groups and price

@@ -14,11 +14,14 @@ namespace recman {
 
 namespace {
 
-// What a committed write, a checkpoint, a replaced or deleted file, or a
-// folder that moves shows as.
-constexpr uint32_t kChanges = IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_CREATE | IN_DELETE |
-                              IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF |
-                              IN_ONLYDIR;
+// What a committed write (its frames written to the write-ahead log, then
+// the new time Published gives the data file), a checkpoint, a replaced or
+// deleted file, or a folder that moves shows as. A connection that opens or
+// closes a file shows only as writes to its shared-memory index, a new
+// owner of its log and closes, which change no record: those are not taken
+// as changes.
+constexpr uint32_t kChanges = IN_MODIFY | IN_ATTRIB | IN_CREATE | IN_DELETE | IN_MOVED_FROM |
+                              IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
 
 // File systems whose changes made on other machines raise no notification here.
 bool RemoteFileSystem(long type) {
@@ -48,9 +51,9 @@ std::string FolderOf(const std::string& path) {
 }
 
 // The data file a name in a folder belongs to: itself, or the file whose
-// journal, write-ahead log or shared-memory index it is.
+// journal or write-ahead log it is.
 std::string_view DataFileOf(std::string_view name) {
-    for (std::string_view suffix : {"-wal", "-shm", "-journal"}) {
+    for (std::string_view suffix : {"-wal", "-journal"}) {
         if (name.size() > suffix.size() && name.substr(name.size() - suffix.size()) == suffix)
             return name.substr(0, name.size() - suffix.size());
     }
@@ -201,6 +204,14 @@ void ReadCache::Drain() {
                 continue;
             }
             if (event->len == 0) continue;
+            const std::string_view name(event->name);
+            auto endsWith = [&](std::string_view suffix) {
+                return name.size() > suffix.size() &&
+                       name.substr(name.size() - suffix.size()) == suffix;
+            };
+            if (endsWith("-shm")) continue;
+            if ((event->mask & ~IN_ATTRIB) == 0 && (endsWith("-wal") || endsWith("-journal")))
+                continue;
             const std::string path =
                 folder->second + "/" + std::string(DataFileOf(std::string_view(event->name)));
             auto file = m_files.find(path);
@@ -275,6 +286,18 @@ void ReadCache::Changed(FileCache* file) {
     if (file == nullptr) return;
     file->Invalidate();
     m_invalidations.fetch_add(1, std::memory_order_relaxed);
+}
+
+std::vector<ReadCache::FileFigures> ReadCache::Files() {
+    std::vector<FileFigures> out;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (auto& [path, weak] : m_files) {
+        std::shared_ptr<FileCache> file = weak.lock();
+        if (!file) continue;
+        std::shared_lock<std::shared_mutex> entries(file->m_mutex);
+        out.push_back({path, file->m_entries.size(), file->m_bytes});
+    }
+    return out;
 }
 
 ReadCacheCounters ReadCache::Counters() const {

@@ -38,6 +38,7 @@
 #include <shared_mutex>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/recman/Backend.h"
 
@@ -123,6 +124,13 @@ class ReadCache {
     void Changed(FileCache* file);
 
     ReadCacheCounters Counters() const;
+    // Each file's path, entries and bytes held, for diagnostics.
+    struct FileFigures {
+        std::string path;
+        size_t entries = 0;
+        size_t bytes = 0;
+    };
+    std::vector<FileFigures> Files();
     void CountHit() { m_hits.fetch_add(1, std::memory_order_relaxed); }
     void CountMiss() { m_misses.fetch_add(1, std::memory_order_relaxed); }
 

@@ -157,8 +157,8 @@ Status Identity(const std::string& path, FileId* id) {
 
 class SqliteFile final : public BackendFile {
 public:
-    SqliteFile(Connection db, FileLayout layout, FileId id, std::string walPath)
-        : m_walPath(std::move(walPath)),
+    SqliteFile(Connection db, FileLayout layout, FileId id, std::string path)
+        : m_path(std::move(path)),
           m_db(std::move(db)),
           m_layout(std::move(layout)),
           m_id(id),
@@ -264,10 +264,10 @@ public:
     // A deferred BEGIN: the first read takes the snapshot. Without it every
     // statement starts and ends a read transaction of its own, which costs
     // more than a lookup.
-    // A new time on the write-ahead log: a notification in the folder that
-    // comes after the commit is visible (the commit's own writes to the log
-    // come before it is).
-    void Published() override { ::utimensat(AT_FDCWD, m_walPath.c_str(), nullptr, 0); }
+    // A new time on the data file: a notification in the folder that comes
+    // after the commit is visible (the commit's own writes to the log come
+    // before it is).
+    void Published() override { ::utimensat(AT_FDCWD, m_path.c_str(), nullptr, 0); }
     Freshness CacheFreshness() const override { return Freshness::kNotified; }
 
     bool BeginRead() override {
@@ -283,7 +283,7 @@ public:
     }
 
 private:
-    std::string m_walPath;  // absolute
+    std::string m_path;  // absolute
 
     Status Prepare(std::string_view sql, Statement* slot) {
         if (*slot) return kSuccess;
@@ -389,7 +389,7 @@ public:
         FileId id;
         if (Status st = Identity(path, &id); st != kSuccess) return st;
         auto file =
-            std::make_unique<SqliteFile>(std::move(db), std::move(layout), id, AbsolutePath(path) + "-wal");
+            std::make_unique<SqliteFile>(std::move(db), std::move(layout), id, AbsolutePath(path));
         if (Status st = file->Prepare(); st != kSuccess) return st;
         *out = std::move(file);
         return kSuccess;

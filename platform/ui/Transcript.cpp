@@ -1,6 +1,7 @@
 #include "platform/ui/Transcript.h"
 
 #include <cstdio>
+#include <mutex>
 
 #include "platform/ui/WinDefs.h"
 
@@ -15,9 +16,19 @@ std::string& TranscriptPath() {
 
 }  // namespace
 
-void SetTranscriptPath(std::string path) { TranscriptPath() = std::move(path); }
+// Threads may write while another sets the path.
+static std::mutex& TranscriptMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+void SetTranscriptPath(std::string path) {
+    std::lock_guard<std::mutex> lock(TranscriptMutex());
+    TranscriptPath() = std::move(path);
+}
 
 void WriteTranscript(std::string_view line) {
+    std::lock_guard<std::mutex> lock(TranscriptMutex());
     const std::string& path = TranscriptPath();
     if (path.empty()) return;
     std::FILE* file = std::fopen(path.c_str(), "a");

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <string>
 
 #include "platform/ui/GtkModule.h"
@@ -27,6 +28,13 @@ struct Settings {
 Settings& Current() {
     static Settings settings;
     return settings;
+}
+
+// Held while the settings are read or changed; a reload on one thread may
+// come while another asks for its user interface.
+std::recursive_mutex& SettingsMutex() {
+    static std::recursive_mutex mutex;
+    return mutex;
 }
 
 NoneBackend& None() {
@@ -90,6 +98,7 @@ void Choose() {
 }  // namespace
 
 void Reload() {
+    std::lock_guard<std::recursive_mutex> lock(SettingsMutex());
     Current().read = true;
     Current().mode = Env("TARVEL_UI");
     Current().backend = nullptr;
@@ -98,12 +107,14 @@ void Reload() {
 }
 
 Backend& CurrentBackend() {
+    std::lock_guard<std::recursive_mutex> lock(SettingsMutex());
     if (!Current().read) Reload();
     if (!Current().backend) Choose();
     return *Current().backend;
 }
 
 const char* CurrentModeName() {
+    std::lock_guard<std::recursive_mutex> lock(SettingsMutex());
     CurrentBackend();
     return Current().modeName;
 }

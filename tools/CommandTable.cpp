@@ -47,6 +47,13 @@ const std::vector<Command>& Commands() {
          {{"format", true}, {"out", true}}, 0, 0, RunAudit},
         {"change-price", "--customer C --item I --unit U [--price P] [--method CODE] [--cost-s S] [--cost-o O] [--cost-i I] [--last-price P] [--last-cost C] [--last-margin-pct M] [--last-margin] [--line-text T] [--json]", "open the price selection dialog (ChangePrice) for one order line", {{"customer", true}, {"item", true}, {"unit", true}, {"price", true}, {"method", true}, {"cost-s", true}, {"cost-o", true}, {"cost-i", true}, {"last-price", true}, {"last-cost", true}, {"last-margin-pct", true}, {"last-margin", false}, {"line-text", true}, {"json", false}}, 0, 0, RunChangePrice},
         {"calc", "[VALUE] [--json]", "open the calculator (DisplayCalculator) with VALUE", {{"json", false}}, 0, 1, RunCalc},
+        {"serve",
+         "[--address A] [--port N] [--token-file F] [--threads N] [--max-body BYTES] "
+         "[--max-lines N] [--timeout SECONDS]",
+         "serve prices over HTTP and JSON (loopback only unless a token file is given)",
+         {{"address", true}, {"port", true}, {"token-file", true}, {"threads", true},
+          {"max-body", true}, {"max-lines", true}, {"timeout", true}},
+         0, 0, RunServe},
         {"copy-store", "FROM_DIR TO_DIR [--replace]", "copy every table of one data folder's store into another's", {{"replace", false}}, 2, 2, RunCopyStore, false},
         {"profile set-level", "LEVEL",
          "write the user level (SUPERSALES, SALESMNGR, SALESREP, ...) to the profile", {}, 1, 1,

@@ -27,6 +27,9 @@ int RunInit(const Invocation& call);
 int RunChangePrice(const Invocation& call);
 int RunCalc(const Invocation& call);
 
+// ServeCommand.cpp: the pricing service over HTTP (tools/serve/).
+int RunServe(const Invocation& call);
+
 // StoreCommands.cpp: moving tables between stores (files and PostgreSQL).
 int RunCopyStore(const Invocation& call);
 

@@ -71,6 +71,19 @@ PricedLine PriceLine(const LineRequest& request, bool explain) {
     return line;
 }
 
+std::string TraceText(const std::vector<std::string>& notes) {
+    std::string text;
+    for (const std::string& note : notes) text += note + "\n";
+    return text;
+}
+
+std::vector<std::pair<std::string, std::string>> PricedFields(const PricedLine& line,
+                                                              bool explain) {
+    std::vector<std::pair<std::string, std::string>> fields = OutputFields(line.block);
+    if (explain) fields.emplace_back("explain", TraceText(line.notes));
+    return fields;
+}
+
 std::string Amount(double value) {
     char text[64];
     std::snprintf(text, sizeof text, "%.4f", value);

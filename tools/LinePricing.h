@@ -44,6 +44,13 @@ PricedLine PriceLine(const LineRequest& request, bool explain);
 // The output fields of a priced block, by their member names, as text.
 std::vector<std::pair<std::string, std::string>> OutputFields(const DefaultPriceData& block);
 
+// The trace of a call as text, one note a line.
+std::string TraceText(const std::vector<std::string>& notes);
+
+// What `tarvel price --json` writes for a priced line: its output fields,
+// then with explain its trace as the field "explain".
+std::vector<std::pair<std::string, std::string>> PricedFields(const PricedLine& line, bool explain);
+
 // An amount as text: at least two decimals, at most four.
 std::string Amount(double value);
 

@@ -12,6 +12,7 @@
 #include "tarvel/tarvel.h"
 #include "tools/Commands.h"
 #include "tools/Json.h"
+#include "tools/Params.h"
 
 namespace tool {
 
@@ -40,10 +41,15 @@ Fields FlagExports() {
 
 }  // namespace
 
-// The flag exports, then every member of the parameter store (g_...).
-int RunParams(const Invocation& call) {
+Fields LoadedParameters() {
     Fields fields = FlagExports();
-    for (auto& member : SystemParameterList(frame::CurrentParameters()->values)) fields.push_back(std::move(member));
+    for (auto& member : SystemParameterList(frame::CurrentParameters()->values))
+        fields.push_back(std::move(member));
+    return fields;
+}
+
+int RunParams(const Invocation& call) {
+    Fields fields = LoadedParameters();
     if (call.Has("json")) {
         std::printf("%s\n", JsonObject(fields).c_str());
     } else {

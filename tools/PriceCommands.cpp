@@ -27,12 +27,6 @@ bool AmountOption(const Invocation& call, const char* name, float& value) {
     return true;
 }
 
-std::string JoinNotes(const std::vector<std::string>& notes) {
-    std::string text;
-    for (const std::string& note : notes) text += note + "\n";
-    return text;
-}
-
 bool ReadText(const std::string& path, std::string& text) {
     CFile file;
     if (!file.Open(path.c_str(), CFile::modeRead)) return false;
@@ -77,14 +71,12 @@ int RunPrice(const Invocation& call) {
         return Fail(kExitProblems, "no item unit " + request.item + " " + request.unit +
                                        " (DefaultPrice returned " + std::to_string(line.status) +
                                        ")");
-    std::vector<std::pair<std::string, std::string>> fields = OutputFields(line.block);
     if (call.Has("json")) {
-        if (explain) fields.emplace_back("explain", JoinNotes(line.notes));
-        std::printf("%s\n", JsonObject(fields).c_str());
+        std::printf("%s\n", JsonObject(PricedFields(line, explain)).c_str());
         return kExitOk;
     }
-    if (explain) std::printf("%s\n", JoinNotes(line.notes).c_str());
-    for (const auto& [name, value] : fields) std::printf("%-16s %s\n", name.c_str(), value.c_str());
+    if (explain) std::printf("%s\n", TraceText(line.notes).c_str());
+    for (const auto& [name, value] : OutputFields(line.block)) std::printf("%-16s %s\n", name.c_str(), value.c_str());
     return kExitOk;
 }
 

@@ -8,6 +8,7 @@ packages=(
     libpq-dev                               # the PostgreSQL store (client library)
     libgtest-dev googletest                 # the test suite
     libbenchmark-dev                        # the benchmarks
+    libcpp-httplib-dev nlohmann-json3-dev   # tarvel serve: HTTP server and JSON
     binutils                                # nm for the export check
     libgtk-3-dev xvfb xauth libxtst-dev     # the GTK user interface and its test under Xvfb
     nlohmann-json3-dev libjs-chart.js       # the desk reports: JSON, and the charts of the HTML pages

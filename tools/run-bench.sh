@@ -57,7 +57,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TARVEL_BENCH_BUILD:-$root/build-bench}
 work=${work:-$build/bench-$size}
 
-if ! command -v cmake >/dev/null || ! pkg-config --exists sqlite3 libpq 2>/dev/null; then
+if ! command -v cmake >/dev/null ||
+    ! pkg-config --exists sqlite3 libpq cpp-httplib nlohmann_json 2>/dev/null; then
     "$root/tools/install-deps.sh"
 fi
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \

@@ -63,7 +63,7 @@ int RunPrice(const Invocation& call) {
     bool explain = call.Has("explain");
     PricedLine line = PriceLine(request, explain);
     if (line.status != 0 && !line.storeFailure.empty()) {
-        if (explain) std::printf("%s\n", JoinNotes(line.notes).c_str());
+        if (explain) std::printf("%s\n", TraceText(line.notes).c_str());
         std::fflush(stdout);
         return Fail(kExitProblems, "no price: " + line.storeFailure);
     }

@@ -46,43 +46,61 @@ auto RunPricing(Body&& body, OnException&& onException) {
 extern "C" {
 
 TARVEL_API int DefaultPrice(DefaultPriceData* request) {
-    return RunPricing([&](const pricing::Environment& env) { return pricing::DefaultPrice(env, request); }, Failed);
+    return RunPricing(
+        [&](const pricing::Environment& env) { return pricing::DefaultPrice(env, request); },
+        Failed);
 }
 
 TARVEL_API int MatrixPrice(MatrixPriceData* request, DeviatedCostData* devCost) {
-    return RunPricing([&](const pricing::Environment& env) { return pricing::MatrixPrice(env, request, devCost); },
-                     [&] { return failure::MatrixPrice(request); });
+    return RunPricing(
+        [&](const pricing::Environment& env) {
+            return pricing::MatrixPrice(env, request, devCost);
+        },
+        [&] { return failure::MatrixPrice(request); });
 }
 
 TARVEL_API int ContractPrice(ContractPriceData* request, DeviatedCostData* devCost) {
-    return RunPricing([&](const pricing::Environment& env) { return pricing::ContractPrice(env, request, devCost); }, Failed);
+    return RunPricing(
+        [&](const pricing::Environment& env) {
+            return pricing::ContractPrice(env, request, devCost);
+        },
+        Failed);
 }
 
 TARVEL_API int CalcSpecialPrice(SpecialPriceData* request) {
-    return RunPricing([&](const pricing::Environment& env) { return pricing::CalcSpecialPrice(request); },
-                     [&] { return failure::CalcSpecialPrice(request); });
+    return RunPricing(
+        [&](const pricing::Environment& env) { return pricing::CalcSpecialPrice(request); },
+        [&] { return failure::CalcSpecialPrice(request); });
 }
 
 TARVEL_API int WhsMarkupPrice(WhsMarkupPriceData* request, DeviatedCostData* devCost) {
-    return RunPricing([&](const pricing::Environment& env) { return pricing::WhsMarkupPrice(env, request, devCost); }, Failed);
+    return RunPricing(
+        [&](const pricing::Environment& env) {
+            return pricing::WhsMarkupPrice(env, request, devCost);
+        },
+        Failed);
 }
 
 TARVEL_API int QuotePrice(QuotePriceData* request) {
-    return RunPricing([&](const pricing::Environment& env) { return pricing::QuotePrice(env, request); }, Failed);
+    return RunPricing(
+        [&](const pricing::Environment& env) { return pricing::QuotePrice(env, request); }, Failed);
 }
 
 TARVEL_API int Round(CItemUnit* itemUnit, double* price) {
-    return RunPricing([&](const pricing::Environment& env) { return pricing::Round(itemUnit, price); }, Failed);
+    return RunPricing(
+        [&](const pricing::Environment& env) { return pricing::Round(itemUnit, price); }, Failed);
 }
 
 TARVEL_API int GetDeviatedCostData(DeviatedCostData* request) {
-    return RunPricing([&](const pricing::Environment& env) { return pricing::GetDeviatedCostData(request); },
-                     [&] { return failure::GetDeviatedCostData(request); });
+    return RunPricing(
+        [&](const pricing::Environment& env) { return pricing::GetDeviatedCostData(request); },
+        [&] { return failure::GetDeviatedCostData(request); });
 }
 
 TARVEL_API int GetAllowanceData(AllowanceData* request) {
-    return RunPricing([&](const pricing::Environment& env) { return pricing::GetAllowanceData(request); },
-                     [&] { return failure::GetAllowanceData(request); });
+    return RunPricing(
+        [&](const pricing::Environment& env) { return pricing::GetAllowanceData(request); },
+        [&] { return failure::GetAllowanceData(request); });
 }
 
 TARVEL_API unsigned char ValidatePrice(HWND parent, float* price, float costS, float costO,
@@ -91,15 +109,16 @@ TARVEL_API unsigned char ValidatePrice(HWND parent, float* price, float costS, f
     return RunWithEnvironment(
         false,
         [&](const pricing::Environment& env) {
-            return pricing::ValidatePrice(env, parent, price, costS, costO, costI, method, marginBase,
-                                          minMargin, minPrice);
+            return pricing::ValidatePrice(env, parent, price, costS, costO, costI, method,
+                                          marginBase, minMargin, minPrice);
         },
         [] { return failure::kRejected; });
 }
 
 TARVEL_API int ChangePrice(ChangePriceData* request, HWND parent) {
     return RunWithEnvironment(
-        false, [&](const pricing::Environment& env) { return dialogs::ChangePrice(env, request, parent); },
+        false,
+        [&](const pricing::Environment& env) { return dialogs::ChangePrice(env, request, parent); },
         Failed);
 }
 

@@ -154,8 +154,8 @@ class ReadCache {
     std::mutex m_mutex;  // everything below
     int m_fd = -2;       // the inotify instance; -2 not made yet, -1 none to be had
     uint64_t m_forks = 0;
-    std::unordered_map<int, std::string> m_folderOfWatch;          // watch -> folder
-    std::unordered_map<std::string, int> m_watchOfFolder;          // folder -> watch, -1 unusable
+    std::unordered_map<int, std::string> m_folderOfWatch;  // watch -> folder
+    std::unordered_map<std::string, int> m_watchOfFolder;  // folder -> watch, -1 unusable
     std::unordered_map<std::string, std::weak_ptr<FileCache>> m_files;  // by absolute path
 };
 

@@ -180,9 +180,10 @@ class ThreadedHost : public ::testing::Test {
         setenv("TARVEL_UI", "none", 1);
         const std::string tool = TARVEL_TOOL;
         ASSERT_EQ(Shell(tool + " --data " + m_folder + " init --sample " + TARVEL_SAMPLE_DIR +
-                      " >/dev/null"),
+                        " >/dev/null"),
                   0);
-        ASSERT_EQ(Shell(tool + " --data " + m_folder + " profile set-level SALESREP >/dev/null"), 0);
+        ASSERT_EQ(Shell(tool + " --data " + m_folder + " profile set-level SALESREP >/dev/null"),
+                  0);
         ReloadSystemParameters();
         ASSERT_EQ(CostLevel(), 1);
     }
@@ -196,7 +197,8 @@ class ThreadedHost : public ::testing::Test {
 // alone. Each thread takes the lines in an order of its own.
 TEST_F(ThreadedHost, EveryCallGivesWhatItGivesAloneWhileParametersReload) {
     std::vector<std::vector<Call>> lines;
-    for (const Line& line : ReadOrders(TARVEL_SAMPLE_DIR "/ORDERS.txt")) lines.push_back(CallsFor(line));
+    for (const Line& line : ReadOrders(TARVEL_SAMPLE_DIR "/ORDERS.txt"))
+        lines.push_back(CallsFor(line));
     ASSERT_GT(lines.size(), 20u);
     std::vector<std::vector<std::string>> alone;
     for (auto& calls : lines) {

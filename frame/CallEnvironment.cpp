@@ -29,6 +29,4 @@ pricing::Environment CallEnvironment::Env() const {
     return pricing::Environment{m_params->values, State().customer};
 }
 
-pricing::CustomerPricingContext& ThreadCustomerContext() { return State().customer; }
-
 }  // namespace frame

@@ -32,10 +32,6 @@ class CallEnvironment {
     std::shared_ptr<const PublishedParameters> m_params;
 };
 
-// This thread's customer pricing context (for tools and tests that look at
-// it between calls).
-pricing::CustomerPricingContext& ThreadCustomerContext();
-
 }  // namespace frame
 
 #endif

@@ -1,6 +1,5 @@
 #include "frame/ParameterStore.h"
 
-#include <atomic>
 #include <mutex>
 
 namespace frame {

@@ -120,11 +120,6 @@ void FileCache::Put(const FileId& id, uint64_t generation, const std::string& ke
     m_entries.emplace(key, std::move(entry));
 }
 
-size_t FileCache::Entries() {
-    std::shared_lock<std::shared_mutex> lock(m_mutex);
-    return m_entriesGeneration == Generation() ? m_entries.size() : 0;
-}
-
 // --- the process's cache ------------------------------------------------------------
 
 ReadCache& ReadCache::Instance() {

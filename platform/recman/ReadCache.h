@@ -76,8 +76,6 @@ class FileCache {
         if (m_count.exchange(count, std::memory_order_acq_rel) != count) Invalidate();
     }
 
-    // Entries and their bytes, for diagnostics and tests.
-    size_t Entries();
 
   private:
     friend class ReadCache;

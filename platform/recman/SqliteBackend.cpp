@@ -64,18 +64,27 @@ private:
     sqlite3_stmt* m_stmt;
 };
 
-// A file that another connection is recovering (the first opening after its
-// last connection closed, or a file just put in place) is busy for a moment
-// only, and not through anyone's lock: such a step is tried again for up to
-// a tenth of a second. Every other busy answer is returned at once.
-constexpr int kRecoveryTries = 100;
-constexpr useconds_t kRecoveryPause = 1000;
+// A file is busy for readers only for a moment, and never through anyone's
+// lock: while another connection opens it first (and rebuilds the log's
+// index) or closes it last (and folds the log into the file). A read waits
+// that out, for up to two seconds. A write answers a busy file at once (the
+// lock is another writer's), except that it too waits out a recovery, for up
+// to a tenth of a second.
+enum class Wait { kWriter, kReader };
+constexpr int kWriterTries = 100;
+constexpr int kReaderTries = 2000;
+constexpr useconds_t kBusyPause = 1000;
 
-int StepStatement(sqlite3_stmt* stmt) {
+bool TryAgain(int rc, Wait wait, int tries) {
+    if (wait == Wait::kReader) return (rc & 0xff) == SQLITE_BUSY && tries < kReaderTries;
+    return rc == SQLITE_BUSY_RECOVERY && tries < kWriterTries;
+}
+
+int StepStatement(sqlite3_stmt* stmt, Wait wait) {
     int rc = sqlite3_step(stmt);
-    for (int tries = 0; rc == SQLITE_BUSY_RECOVERY && tries < kRecoveryTries; ++tries) {
+    for (int tries = 0; TryAgain(rc, wait, tries); ++tries) {
         sqlite3_reset(stmt);
-        ::usleep(kRecoveryPause);
+        ::usleep(kBusyPause);
         rc = sqlite3_step(stmt);
     }
     return rc;
@@ -211,7 +220,7 @@ public:
             return st;
         }
         Use use(m_count.get());
-        const int rc = StepStatement(use.get());
+        const int rc = StepStatement(use.get(), Wait::kReader);
         if (rc != SQLITE_ROW) return FromSqlite(rc);
         *count = static_cast<uint64_t>(sqlite3_column_int64(use.get(), 0));
         return kSuccess;
@@ -246,7 +255,7 @@ public:
         }
         Use use(m_delete.get());
         sqlite3_bind_int64(use.get(), 1, pos);
-        const int rc = StepStatement(use.get());
+        const int rc = StepStatement(use.get(), Wait::kWriter);
         if (rc != SQLITE_DONE) return FromSqlite(rc);
         return sqlite3_changes(m_db.get()) > 0 ? kSuccess : kKeyNotFound;
     }
@@ -301,12 +310,12 @@ private:
     Status Run(const char* sql, Statement* slot) {
         if (Status st = Prepare(sql, slot); st != kSuccess) return st;
         Use use(slot->get());
-        return FromSqlite(StepStatement(use.get()));
+        return FromSqlite(StepStatement(use.get(), Wait::kWriter));
     }
 
     // Reads one row (pos, data[, key, seq]); kKeyNotFound when there is none.
     static Status Fetch(sqlite3_stmt* stmt, Row* out, bool withKey) {
-        const int rc = StepStatement(stmt);
+        const int rc = StepStatement(stmt, Wait::kReader);
         if (rc == SQLITE_DONE) return kKeyNotFound;
         if (rc != SQLITE_ROW) return FromSqlite(rc);
         out->pos = sqlite3_column_int64(stmt, 0);
@@ -323,7 +332,7 @@ private:
 
     // Runs an INSERT or UPDATE ... RETURNING pos, seqs... to its end.
     static Status Write(sqlite3_stmt* stmt, int64_t* pos, std::vector<int64_t>* seqs) {
-        int rc = StepStatement(stmt);
+        int rc = StepStatement(stmt, Wait::kWriter);
         if (rc == SQLITE_DONE) return kKeyNotFound;
         if (rc != SQLITE_ROW) return FromSqlite(rc);
         *pos = sqlite3_column_int64(stmt, 0);
@@ -426,14 +435,14 @@ private:
     static Status ReadLayout(sqlite3* db, FileLayout* layout) {
         sqlite3_stmt* raw = nullptr;
         const char* sql = "SELECT magic, format, definition FROM recman_file WHERE id = 1";
-        // Preparing reads the schema, so it may meet a recovery as a step does.
+        // Preparing reads the schema, so it may find the file busy as a step does.
         int rc = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
-        for (int tries = 0; rc == SQLITE_BUSY_RECOVERY && tries < kRecoveryTries; ++tries) {
-            ::usleep(kRecoveryPause);
+        for (int tries = 0; TryAgain(rc, Wait::kReader, tries); ++tries) {
+            ::usleep(kBusyPause);
             rc = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
         }
         Statement stmt(raw);
-        if (rc == SQLITE_OK) rc = StepStatement(stmt.get());
+        if (rc == SQLITE_OK) rc = StepStatement(stmt.get(), Wait::kReader);
         if (rc != SQLITE_ROW) {
             // Busy, or its journal cannot be made (a folder or file we may
             // not write); otherwise no such table, or not a database at all.
@@ -474,7 +483,7 @@ private:
             sqlite3_bind_text(stmt.get(), 1, kMagic, -1, SQLITE_STATIC);
             sqlite3_bind_int(stmt.get(), 2, kFormat);
             BindBytes(stmt.get(), 3, layout.definition);
-            if (const int step = StepStatement(stmt.get()); step != SQLITE_DONE) {
+            if (const int step = StepStatement(stmt.get(), Wait::kWriter); step != SQLITE_DONE) {
                 return FromSqlite(step);
             }
         }
@@ -561,7 +570,7 @@ Status CheckSqliteIntegrity(const std::string& path) {
     sqlite3_stmt* raw = nullptr;
     int rc = sqlite3_prepare_v2(db.get(), "PRAGMA integrity_check", -1, &raw, nullptr);
     Statement stmt(raw);
-    if (rc == SQLITE_OK) rc = StepStatement(stmt.get());
+    if (rc == SQLITE_OK) rc = StepStatement(stmt.get(), Wait::kReader);
     if (rc != SQLITE_ROW) {
         return FromSqlite(rc) == kFileLocked ? kFileLocked : kNotRecordManagerFile;
     }

@@ -3,9 +3,12 @@
 // beside a writer, locks that answer at once, and forked children.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/recman/Engine.h"
 #include "platform/recman/RecordManager.h"
@@ -174,6 +177,43 @@ TEST_P(RecordManagerFilesTest, ABusyFileAnswersAtOnceAndHidesUncommittedWork) {
     EXPECT_EQ(b.Get(kGetEqual, 0, "0002").status, kSuccess);
     EXPECT_EQ(b.Insert(Rec(3)), kSuccess);
     EXPECT_EQ(b.Count(), 3u);
+}
+
+// Opening a file while another connection closes it (the last one to close
+// folds the log into the file) or opens it first (and rebuilds the log's
+// index) finds it busy for a moment only. Readers wait that out; only writes
+// answer a busy file at once.
+TEST_P(RecordManagerFilesTest, ReadersWaitOutAFileBeingOpenedOrClosed) {
+    const std::string path = folder().File("SHARED.DB");
+    ASSERT_EQ(Create(path, kSpec), kSuccess);
+    {
+        Block b;
+        ASSERT_EQ(b.Open(path), kSuccess);
+        for (int n = 1; n <= 50; ++n) ASSERT_EQ(b.Insert(Rec(n)), kSuccess);
+        ASSERT_EQ(b.Close(), kSuccess);
+    }
+    constexpr int kThreads = 8;
+    constexpr int kRounds = 150;
+    std::atomic<int> failed{0};
+    std::atomic<int> lastStatus{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int r = 0; r < kRounds; ++r) {
+                Block b;
+                int status = b.Open(path);
+                if (status == kSuccess) status = b.Get(kGetEqual, 0, Rec(1 + (t + r) % 50).substr(0, 4)).status;
+                b.Close();
+                Global(kReset);  // the thread's connection closes
+                if (status != kSuccess) {
+                    ++failed;
+                    lastStatus = status;
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(failed.load(), 0) << "last status " << lastStatus.load();
 }
 
 TEST_P(RecordManagerFilesTest, ReplacingAFileAnotherProcessHasOpen) {

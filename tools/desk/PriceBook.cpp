@@ -90,7 +90,8 @@ void QuietQuestions() {
 
 std::string MethodName(const BookLine& line, const BookPlan& plan) {
     const DefaultPriceData& b = line.priced.block;
-    if (line.priced.status != 0) return "No item unit";
+    if (line.priced.status != 0)
+        return line.priced.storeFailure.empty() ? "No item unit" : "Not priced: " + line.priced.storeFailure;
     std::string code = line.MethodCode();
     if (b.quotePrice > 0 && b.finalPrice == b.quotePrice &&
         code == tool::TrimCode(b.quoteMethodCode))

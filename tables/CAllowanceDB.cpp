@@ -2,12 +2,9 @@
 
 #include "store/FieldLayout.h"
 #include "tables/LayoutRules.h"
+#include "tables/UpdateLineSteps.h"
 
-using layout::Col;
-using layout::Enc;
-using layout::ImageField;
-using layout::LineField;
-using layout::Mem;
+using namespace layout;
 
 namespace {
 
@@ -52,9 +49,7 @@ int CAllowanceDB::InsertAllowance(CAllowance& record) {
 }
 
 std::string CAllowanceDB::FormatUpdateLine(CAllowance& record, int version) {
-    CAllowanceDB table;
-    table.m_version = version;
-    return layout::Emit<R>(kLine, record, version, static_cast<size_t>(table.GetUpdateLineLength()) - 1) + '\n';
+    return tables::UpdateLine<CAllowanceDB, R>(kLine, record, version);
 }
 
 void CAllowanceDB::ProcessUpdateRecord(char firstChar) {

@@ -5,14 +5,9 @@
 #include "store/FieldLayout.h"
 #include "store/FileSpec.h"
 #include "tables/KeyText.h"
+#include "tables/UpdateLineSteps.h"
 
-using layout::Col;
-using layout::Enc;
-using layout::ExportField;
-using layout::ImageField;
-using layout::LineField;
-using layout::Mem;
-using layout::Out;
+using namespace layout;
 
 namespace {
 
@@ -65,24 +60,15 @@ const LineField<C> kLine[] = {
 
 // The export line: the update line's columns, field for field.
 const ExportField<C> kExport[] = {
-    {4, Out::kText, Mem<&C::m_chainCode>},
-    {14, Out::kText, Mem<&C::m_chainText14>},
-    {25, Out::kText, Mem<&C::m_chainName>},
-    {2, Out::kText, Mem<&C::m_chainCode2>},
-    {25, Out::kText, Mem<&C::m_chainText25>},
-    {25, Out::kText, Mem<&C::m_chainAddress>, 3},
-    {15, Out::kText, Mem<&C::m_chainCity>},
-    {13, Out::kText, Mem<&C::m_chainLineText>, 3},
-    {2, Out::kText, Mem<&C::m_chainCode2b>},
-    {10, Out::kText, Mem<&C::m_chainLineText10>},
-    {10, Out::kAmount, Mem<&C::m_markupValue>},
-    {1, Out::kChar, Mem<&C::m_markupMethod>},
-    {1, Out::kChar, Mem<&C::m_markupCost>},
-    {10, Out::kAmount, Mem<&C::m_markupAddOn>},
-    {1, Out::kFlag, Mem<&C::m_markupOn>},
-    {1, Out::kFlag, Mem<&C::m_zeroPrice>},
-    {1, Out::kChar, Mem<&C::m_chainCharH>},
-    {1, Out::kFlag, Mem<&C::m_chainFlagD>},
+    {4, Out::kText, Mem<&C::m_chainCode>},      {14, Out::kText, Mem<&C::m_chainText14>},
+    {25, Out::kText, Mem<&C::m_chainName>},     {2, Out::kText, Mem<&C::m_chainCode2>},
+    {25, Out::kText, Mem<&C::m_chainText25>},   {25, Out::kText, Mem<&C::m_chainAddress>, 3},
+    {15, Out::kText, Mem<&C::m_chainCity>},     {13, Out::kText, Mem<&C::m_chainLineText>, 3},
+    {2, Out::kText, Mem<&C::m_chainCode2b>},    {10, Out::kText, Mem<&C::m_chainLineText10>},
+    {10, Out::kAmount, Mem<&C::m_markupValue>}, {1, Out::kChar, Mem<&C::m_markupMethod>},
+    {1, Out::kChar, Mem<&C::m_markupCost>},     {10, Out::kAmount, Mem<&C::m_markupAddOn>},
+    {1, Out::kFlag, Mem<&C::m_markupOn>},       {1, Out::kFlag, Mem<&C::m_zeroPrice>},
+    {1, Out::kChar, Mem<&C::m_chainCharH>},     {1, Out::kFlag, Mem<&C::m_chainFlagD>},
     {14, Out::kText, Mem<&C::m_chainText14b>},
 };
 
@@ -134,32 +120,23 @@ int CChainDB::DeleteChain(const char* chainCode) {
 }
 
 std::string CChainDB::FormatUpdateLine(CChain& record, int version) {
-    CChainDB table;
-    table.m_version = version;
-    return layout::Emit<C>(kLine, record, version, static_cast<size_t>(table.GetUpdateLineLength()) - 1) + '\n';
+    return tables::UpdateLine<CChainDB, C>(kLine, record, version);
 }
 
 void CChainDB::ProcessUpdateRecord(char firstChar) {
     ProcessFixedLine(
         firstChar, kCodeLength,
         [this](std::string_view key) {
-            std::string code(key);
-            int rc = DeleteChain(code.c_str());
-            if (rc != 0) AddMessageF("Error %d Deleting Chain %s", rc, code.c_str());
+            tables::DeleteByKey(*this, &CChainDB::DeleteChain, key, "Error %d Deleting Chain %s");
         },
         [this](std::string_view line) {
             CChain chain;
             layout::Parse<C>(kLine, line, m_version, chain);
-            int rc = UpdateChain(chain);
-            if (rc == status::kKeyNotFound) rc = InsertChain(chain);
-            if (rc != 0) AddMessageF("Error %d Writing to Database", rc);
+            tables::StoreRecord(*this, &CChainDB::UpdateChain, &CChainDB::InsertChain, chain,
+                                "Error %d Writing to Database");
         });
 }
 
 int CChainDB::ExportRecord(const uint8_t* buffer, CFile* file) {
-    CChain chain;
-    layout::Decode<C>(kImage, buffer, chain);
-    std::string line = layout::Format<C>(kExport, chain);
-    line += '\n';
-    return file->Write(line.data(), static_cast<unsigned>(line.size())) ? 0 : recman::kIoError;
+    return tables::ExportImage<C>(kImage, kExport, buffer, file);
 }

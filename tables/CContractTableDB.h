@@ -12,7 +12,7 @@
 #include "tables/CFixedRecordDB.h"
 
 class CContractTableDB : public CFixedRecordDB {
-public:
+  public:
     static constexpr int kCustomerKey = 1;  // customer number (6), item code (12), unit (3)
     static constexpr int kChainKey = 2;     // chain code (4), item code (12), unit (3)
 
@@ -25,7 +25,7 @@ public:
     // also when no contract matched; otherwise the failing status.
     int DeleteByLineText(std::string_view text);
 
-protected:
+  protected:
     using CFixedRecordDB::CFixedRecordDB;
 
     // Where a contract record holds its customer number and the key that a
@@ -55,6 +55,12 @@ protected:
     // and is passed over through its newline (a line that ends early gives
     // back what it read of the next line), so the run goes on.
     LineKind ReadLine(char firstChar, int deleteKeyChars, std::string& line);
+    // Reads one update line as ReadLine does and applies a delete line with
+    // DeleteByLineText, adding deleteFailure (a format taking the status and
+    // the line's text) when that fails. True when line holds a record line,
+    // for the caller to apply.
+    bool ReadRecordLine(char firstChar, int deleteKeyChars, const char* deleteFailure,
+                        std::string& line);
 };
 
 #endif

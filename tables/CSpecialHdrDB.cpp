@@ -6,14 +6,9 @@
 #include "store/FileSpec.h"
 #include "store/KeyBuffer.h"
 #include "tables/LayoutRules.h"
+#include "tables/UpdateLineSteps.h"
 
-using layout::Col;
-using layout::Enc;
-using layout::ExportField;
-using layout::ImageField;
-using layout::LineField;
-using layout::Mem;
-using layout::Out;
+using namespace layout;
 
 namespace {
 
@@ -38,10 +33,8 @@ const LineField<R> kLine[] = {
 
 // The export line has the columns of the update line.
 const ExportField<R> kExport[] = {
-    {6, Out::kText, Mem<&R::m_specialNumber>},
-    {30, Out::kText, Mem<&R::m_description>},
-    {1, Out::kFlag, Mem<&R::m_bAllCustomers>},
-    {10, Out::kDate, Mem<&R::m_startTime>},
+    {6, Out::kText, Mem<&R::m_specialNumber>}, {30, Out::kText, Mem<&R::m_description>},
+    {1, Out::kFlag, Mem<&R::m_bAllCustomers>}, {10, Out::kDate, Mem<&R::m_startTime>},
     {10, Out::kDate, Mem<&R::m_endTime>},
 };
 
@@ -62,9 +55,7 @@ int CSpecialHdrDB::Create(const char* path) {
 }
 
 int CSpecialHdrDB::ExportRecord(const uint8_t* buffer, CFile* file) {
-    CSpecialHdr record;
-    layout::Decode<CSpecialHdr>(kImage, buffer, record);
-    return tables::WriteExportLine<CSpecialHdr>(kExport, record, file);
+    return tables::ExportImage<CSpecialHdr>(kImage, kExport, buffer, file);
 }
 
 int CSpecialHdrDB::FindHeader(const char* specialNumber, CSpecialHdr& record) {
@@ -93,25 +84,21 @@ int CSpecialHdrDB::DeleteHeader(const char* specialNumber) {
 }
 
 std::string CSpecialHdrDB::FormatUpdateLine(CSpecialHdr& record, int version) {
-    CSpecialHdrDB table;
-    table.m_version = version;
-    return layout::Emit<R>(kLine, record, version, static_cast<size_t>(table.GetUpdateLineLength()) - 1) + '\n';
+    return tables::UpdateLine<CSpecialHdrDB, R>(kLine, record, version);
 }
 
 void CSpecialHdrDB::ProcessUpdateRecord(char firstChar) {
     ProcessFixedLine(
         firstChar, kKeyLength,
         [&](std::string_view key) {
-            std::string text(key);
-            int rc = DeleteHeader(text.c_str());
-            if (rc != 0) AddMessageF("Error %d Deleting Order Guide Hdr %s", rc, text.c_str());
+            tables::DeleteByKey(*this, &CSpecialHdrDB::DeleteHeader, key,
+                                "Error %d Deleting Order Guide Hdr %s");
         },
         [&](std::string_view line) {
             tables::RejectIncompleteDates<CSpecialHdr>(kLine, line, m_version);
             CSpecialHdr record;
             layout::Parse<CSpecialHdr>(kLine, line, m_version, record);
-            int rc = UpdateHeader(record);
-            if (rc == status::kKeyNotFound) rc = InsertHeader(record);
-            if (rc != 0) AddMessageF("Error %d Writing to Database", rc);
+            tables::StoreRecord(*this, &CSpecialHdrDB::UpdateHeader, &CSpecialHdrDB::InsertHeader,
+                                record, "Error %d Writing to Database");
         });
 }

@@ -43,9 +43,7 @@ int CAllowanceDB::FindAllowance(const char* customerNumber, const char* itemNumb
 }
 
 int CAllowanceDB::InsertAllowance(CAllowance& record) {
-    uint8_t image[kRecordLength] = {};
-    tables::EncodePadded<CAllowance>(kImage, record, image);
-    return InsertImage(image, kCustomerItemKey);
+    return InsertRecord<CAllowance>(kImage, record, kCustomerItemKey);
 }
 
 std::string CAllowanceDB::FormatUpdateLine(CAllowance& record, int version) {

@@ -43,6 +43,14 @@ class CContractTableDB : public CFixedRecordDB {
     // wrong length, 3 table not open.
     int ReadPartyContract(const PartyKey& key, uint8_t* image);
 
+    // Reads one update line as ReadLine does and applies a delete line with
+    // DeleteByLineText, adding deleteFailure (a format taking the status and
+    // the line's text) when that fails. True when line holds a record line,
+    // for the caller to apply.
+    bool ReadRecordLine(char firstChar, int deleteKeyChars, const char* deleteFailure,
+                        std::string& line);
+
+  private:
     enum class LineKind {
         kDelete,   // line holds the key text of a delete line
         kRecord,   // line holds a whole record line
@@ -55,12 +63,6 @@ class CContractTableDB : public CFixedRecordDB {
     // and is passed over through its newline (a line that ends early gives
     // back what it read of the next line), so the run goes on.
     LineKind ReadLine(char firstChar, int deleteKeyChars, std::string& line);
-    // Reads one update line as ReadLine does and applies a delete line with
-    // DeleteByLineText, adding deleteFailure (a format taking the status and
-    // the line's text) when that fails. True when line holds a record line,
-    // for the caller to apply.
-    bool ReadRecordLine(char firstChar, int deleteKeyChars, const char* deleteFailure,
-                        std::string& line);
 };
 
 #endif

@@ -51,9 +51,7 @@ int CDevCostDB::FindDevCost(const char* customerNumber, const char* itemNumber, 
 }
 
 int CDevCostDB::InsertDevCost(CDevCost& record) {
-    uint8_t image[kRecordLength] = {};
-    tables::EncodePadded<CDevCost>(kImage, record, image);
-    return InsertImage(image, kCustomerItemKey);
+    return InsertRecord<CDevCost>(kImage, record, kCustomerItemKey);
 }
 
 std::string CDevCostDB::FormatUpdateLine(CDevCost& record, int version) {

@@ -162,15 +162,11 @@ int CPriceContractDB::FindContract(const char* chainCode, const char* groupCode,
 }
 
 int CPriceContractDB::UpdateContract(CPriceContract& record) {
-    uint8_t image[kRecordLength] = {};
-    tables::EncodePadded<CPriceContract>(kImage, record, image);
-    return RewriteImage(image, 0, kContractWidth);
+    return RewriteRecord<CPriceContract>(kImage, record, 0, kContractWidth);
 }
 
 int CPriceContractDB::InsertContract(CPriceContract& record) {
-    uint8_t image[kRecordLength] = {};
-    tables::EncodePadded<CPriceContract>(kImage, record, image);
-    return InsertImage(image, kCustomerKey);
+    return InsertRecord<CPriceContract>(kImage, record, kCustomerKey);
 }
 
 int CPriceContractDB::DeleteContract(const char* contractNumber) {

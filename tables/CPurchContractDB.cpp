@@ -88,15 +88,11 @@ int CPurchContractDB::FindContract(const char* chainCode, const char* customerNu
 }
 
 int CPurchContractDB::UpdateContract(CPurchContract& record) {
-    uint8_t image[kRecordLength] = {};
-    tables::EncodePadded<CPurchContract>(kImage, record, image);
-    return RewriteImage(image, 0, kContractWidth);
+    return RewriteRecord<CPurchContract>(kImage, record, 0, kContractWidth);
 }
 
 int CPurchContractDB::InsertContract(CPurchContract& record) {
-    uint8_t image[kRecordLength] = {};
-    tables::EncodePadded<CPurchContract>(kImage, record, image);
-    return InsertImage(image, kCustomerKey);
+    return InsertRecord<CPurchContract>(kImage, record, kCustomerKey);
 }
 
 std::string CPurchContractDB::FormatUpdateLine(CPurchContract& record, int version) {

@@ -68,22 +68,15 @@ CString CSpecialCustDB::MakeListKey(const char* customerNumber, const char* chai
 
 int CSpecialCustDB::FindByListKey(const char* listKey, CSpecialCust& record) {
     keys::Put(m_key, kListKeyLength, Text(listKey));
-    uint8_t image[kRecordLength];
-    int rc = ReadImage(recman::kGetEqual, kListKey, image);
-    if (rc == 0) layout::Decode<CSpecialCust>(kImage, image, record);
-    return rc;
+    return ReadRecord<CSpecialCust>(kImage, recman::kGetEqual, kListKey, record);
 }
 
 int CSpecialCustDB::UpdateEntry(CSpecialCust& record) {
-    uint8_t image[kRecordLength] = {};
-    tables::EncodePadded<CSpecialCust>(kImage, record, image);
-    return RewriteImage(image, kListKey, kListKeyLength);
+    return RewriteRecord<CSpecialCust>(kImage, record, kListKey, kListKeyLength);
 }
 
 int CSpecialCustDB::InsertEntry(CSpecialCust& record) {
-    uint8_t image[kRecordLength] = {};
-    tables::EncodePadded<CSpecialCust>(kImage, record, image);
-    return InsertImage(image, kListKey);
+    return InsertRecord<CSpecialCust>(kImage, record, kListKey);
 }
 
 int CSpecialCustDB::DeleteEntry(const char* listKey) {

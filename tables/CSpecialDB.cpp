@@ -99,15 +99,11 @@ int CSpecialDB::FindNext(int keyNumber, bool ignoreEndTime, CSpecial& record) {
 }
 
 int CSpecialDB::UpdateSpecial(CSpecial& record) {
-    uint8_t image[kRecordLength] = {};
-    tables::EncodePadded<CSpecial>(kImage, record, image);
-    return RewriteImage(image, 0, kKeyLength);
+    return RewriteRecord<CSpecial>(kImage, record, 0, kKeyLength);
 }
 
 int CSpecialDB::InsertSpecial(CSpecial& record) {
-    uint8_t image[kRecordLength] = {};
-    tables::EncodePadded<CSpecial>(kImage, record, image);
-    return InsertImage(image, 0);
+    return InsertRecord<CSpecial>(kImage, record, 0);
 }
 
 int CSpecialDB::DeleteSpecial(const char* keyText) {

@@ -60,22 +60,15 @@ int CSpecialHdrDB::ExportRecord(const uint8_t* buffer, CFile* file) {
 
 int CSpecialHdrDB::FindHeader(const char* specialNumber, CSpecialHdr& record) {
     keys::Put(m_key, kKeyLength, Text(specialNumber));
-    uint8_t image[kRecordLength];
-    int rc = ReadImage(recman::kGetEqual, 0, image);
-    if (rc == 0) layout::Decode<CSpecialHdr>(kImage, image, record);
-    return rc;
+    return ReadRecord<CSpecialHdr>(kImage, recman::kGetEqual, 0, record);
 }
 
 int CSpecialHdrDB::UpdateHeader(CSpecialHdr& record) {
-    uint8_t image[kRecordLength] = {};
-    tables::EncodePadded<CSpecialHdr>(kImage, record, image);
-    return RewriteImage(image, 0, kKeyLength);
+    return RewriteRecord<CSpecialHdr>(kImage, record, 0, kKeyLength);
 }
 
 int CSpecialHdrDB::InsertHeader(CSpecialHdr& record) {
-    uint8_t image[kRecordLength] = {};
-    tables::EncodePadded<CSpecialHdr>(kImage, record, image);
-    return InsertImage(image, 0);
+    return InsertRecord<CSpecialHdr>(kImage, record, 0);
 }
 
 int CSpecialHdrDB::DeleteHeader(const char* specialNumber) {

@@ -30,8 +30,10 @@ constexpr size_t kFlagOffset = 44;
 // counts as set for any character but N.
 constexpr int kVersionFlag = 777;
 const LineField<C> kLine[] = {
-    {3, 30, Col::kText, Mem<&C::m_description>},  {35, 2, Col::kText, Mem<&C::m_code2>},
-    {37, 5, Col::kNumber, Mem<&C::m_number>},     {43, 3, Col::kText, Mem<&C::m_code3>},
+    {3, 30, Col::kText, Mem<&C::m_description>},
+    {35, 2, Col::kText, Mem<&C::m_code2>},
+    {37, 5, Col::kNumber, Mem<&C::m_number>},
+    {43, 3, Col::kText, Mem<&C::m_code3>},
     {46, 5, Col::kText, Mem<&C::m_categoryCode>},
 };
 constexpr size_t kFlagColumn = 51;

@@ -60,15 +60,24 @@ const LineField<C> kLine[] = {
 
 // The export line: the update line's columns, field for field.
 const ExportField<C> kExport[] = {
-    {4, Out::kText, Mem<&C::m_chainCode>},      {14, Out::kText, Mem<&C::m_chainText14>},
-    {25, Out::kText, Mem<&C::m_chainName>},     {2, Out::kText, Mem<&C::m_chainCode2>},
-    {25, Out::kText, Mem<&C::m_chainText25>},   {25, Out::kText, Mem<&C::m_chainAddress>, 3},
-    {15, Out::kText, Mem<&C::m_chainCity>},     {13, Out::kText, Mem<&C::m_chainLineText>, 3},
-    {2, Out::kText, Mem<&C::m_chainCode2b>},    {10, Out::kText, Mem<&C::m_chainLineText10>},
-    {10, Out::kAmount, Mem<&C::m_markupValue>}, {1, Out::kChar, Mem<&C::m_markupMethod>},
-    {1, Out::kChar, Mem<&C::m_markupCost>},     {10, Out::kAmount, Mem<&C::m_markupAddOn>},
-    {1, Out::kFlag, Mem<&C::m_markupOn>},       {1, Out::kFlag, Mem<&C::m_zeroPrice>},
-    {1, Out::kChar, Mem<&C::m_chainCharH>},     {1, Out::kFlag, Mem<&C::m_chainFlagD>},
+    {4, Out::kText, Mem<&C::m_chainCode>},
+    {14, Out::kText, Mem<&C::m_chainText14>},
+    {25, Out::kText, Mem<&C::m_chainName>},
+    {2, Out::kText, Mem<&C::m_chainCode2>},
+    {25, Out::kText, Mem<&C::m_chainText25>},
+    {25, Out::kText, Mem<&C::m_chainAddress>, 3},
+    {15, Out::kText, Mem<&C::m_chainCity>},
+    {13, Out::kText, Mem<&C::m_chainLineText>, 3},
+    {2, Out::kText, Mem<&C::m_chainCode2b>},
+    {10, Out::kText, Mem<&C::m_chainLineText10>},
+    {10, Out::kAmount, Mem<&C::m_markupValue>},
+    {1, Out::kChar, Mem<&C::m_markupMethod>},
+    {1, Out::kChar, Mem<&C::m_markupCost>},
+    {10, Out::kAmount, Mem<&C::m_markupAddOn>},
+    {1, Out::kFlag, Mem<&C::m_markupOn>},
+    {1, Out::kFlag, Mem<&C::m_zeroPrice>},
+    {1, Out::kChar, Mem<&C::m_chainCharH>},
+    {1, Out::kFlag, Mem<&C::m_chainFlagD>},
     {14, Out::kText, Mem<&C::m_chainText14b>},
 };
 

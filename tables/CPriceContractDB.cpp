@@ -68,15 +68,24 @@ const LineField<R> kLine[] = {
 // The export line: 117 columns; amounts "%10.2f" of the absolute value and a
 // sign column.
 const ExportField<R> kExport[] = {
-    {5, Out::kText, Mem<&R::m_contractNumber>}, {6, Out::kText, Mem<&R::m_customerNumber>},
-    {4, Out::kText, Mem<&R::m_chainCode>},      {10, Out::kDate, Mem<&R::m_endDate>},
-    {10, Out::kDate, Mem<&R::m_startDate>},     {10, Out::kAmount, Mem<&R::m_costI>},
-    {12, Out::kText, Mem<&R::m_itemCode>},      {10, Out::kAmount, Mem<&R::m_costO>},
-    {10, Out::kAmount, Mem<&R::m_value>},       {10, Out::kAmount, Mem<&R::m_cost>},
-    {1, Out::kChar, Mem<&R::m_costType>},       {1, Out::kFlag, Mem<&R::m_bFixedPrice>},
-    {10, Out::kAmount, Mem<&R::m_fixedPrice>},  {3, Out::kText, Mem<&R::m_unit>},
-    {1, Out::kChar, Mem<&R::m_costLetter>},     {1, Out::kChar, Mem<&R::m_methodLetter>},
-    {2, Out::kText, Mem<&R::m_priceCode>},      {6, Out::kText, Mem<&R::m_contractNumber>},
+    {5, Out::kText, Mem<&R::m_contractNumber>},
+    {6, Out::kText, Mem<&R::m_customerNumber>},
+    {4, Out::kText, Mem<&R::m_chainCode>},
+    {10, Out::kDate, Mem<&R::m_endDate>},
+    {10, Out::kDate, Mem<&R::m_startDate>},
+    {10, Out::kAmount, Mem<&R::m_costI>},
+    {12, Out::kText, Mem<&R::m_itemCode>},
+    {10, Out::kAmount, Mem<&R::m_costO>},
+    {10, Out::kAmount, Mem<&R::m_value>},
+    {10, Out::kAmount, Mem<&R::m_cost>},
+    {1, Out::kChar, Mem<&R::m_costType>},
+    {1, Out::kFlag, Mem<&R::m_bFixedPrice>},
+    {10, Out::kAmount, Mem<&R::m_fixedPrice>},
+    {3, Out::kText, Mem<&R::m_unit>},
+    {1, Out::kChar, Mem<&R::m_costLetter>},
+    {1, Out::kChar, Mem<&R::m_methodLetter>},
+    {2, Out::kText, Mem<&R::m_priceCode>},
+    {6, Out::kText, Mem<&R::m_contractNumber>},
 };
 
 constexpr uint16_t kDupMod = recman::kKeyDuplicates | recman::kKeyModifiable;

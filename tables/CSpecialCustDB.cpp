@@ -23,15 +23,19 @@ const ImageField<R> kImage[] = {
 };
 
 const LineField<R> kLine[] = {
-    {0, 6, Col::kText, Mem<&R::m_customerNumber>},   {6, 4, Col::kText, Mem<&R::m_chainCode>},
-    {10, 8, Col::kText, Mem<&R::m_groupCode>},       {18, 6, Col::kText, Mem<&R::m_specialNumber>},
+    {0, 6, Col::kText, Mem<&R::m_customerNumber>},
+    {6, 4, Col::kText, Mem<&R::m_chainCode>},
+    {10, 8, Col::kText, Mem<&R::m_groupCode>},
+    {18, 6, Col::kText, Mem<&R::m_specialNumber>},
     {24, 1, Col::kFlagAnyCase, Mem<&R::m_bInclude>},
 };
 
 // The export line has the columns of the update line.
 const ExportField<R> kExport[] = {
-    {6, Out::kText, Mem<&R::m_customerNumber>}, {4, Out::kText, Mem<&R::m_chainCode>},
-    {8, Out::kText, Mem<&R::m_groupCode>},      {6, Out::kText, Mem<&R::m_specialNumber>},
+    {6, Out::kText, Mem<&R::m_customerNumber>},
+    {4, Out::kText, Mem<&R::m_chainCode>},
+    {8, Out::kText, Mem<&R::m_groupCode>},
+    {6, Out::kText, Mem<&R::m_specialNumber>},
     {1, Out::kFlag, Mem<&R::m_bInclude>},
 };
 

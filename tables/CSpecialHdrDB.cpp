@@ -33,8 +33,10 @@ const LineField<R> kLine[] = {
 
 // The export line has the columns of the update line.
 const ExportField<R> kExport[] = {
-    {6, Out::kText, Mem<&R::m_specialNumber>}, {30, Out::kText, Mem<&R::m_description>},
-    {1, Out::kFlag, Mem<&R::m_bAllCustomers>}, {10, Out::kDate, Mem<&R::m_startTime>},
+    {6, Out::kText, Mem<&R::m_specialNumber>},
+    {30, Out::kText, Mem<&R::m_description>},
+    {1, Out::kFlag, Mem<&R::m_bAllCustomers>},
+    {10, Out::kDate, Mem<&R::m_startTime>},
     {10, Out::kDate, Mem<&R::m_endTime>},
 };
 

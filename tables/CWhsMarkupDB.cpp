@@ -68,10 +68,14 @@ const LineField<C> kLine[] = {
 constexpr uint16_t kDup = recman::kKeyDuplicates | recman::kKeyModifiable;
 constexpr uint16_t kDupSegment = kDup | recman::kKeySegmented;
 const KeySegment kKeys[] = {
-    {1, 4, kDup, recman::kKeyTypeString},         {5, 8, kDup, recman::kKeyTypeString},
-    {13, 6, kDup, recman::kKeyTypeString},        {1, 31, 0, recman::kKeyTypeString},
-    {1, 29, kDupSegment, recman::kKeyTypeString}, {31, 1, kDup, recman::kKeyTypeString},
-    {1, 28, kDupSegment, recman::kKeyTypeString}, {30, 2, kDup, recman::kKeyTypeString},
+    {1, 4, kDup, recman::kKeyTypeString},
+    {5, 8, kDup, recman::kKeyTypeString},
+    {13, 6, kDup, recman::kKeyTypeString},
+    {1, 31, 0, recman::kKeyTypeString},
+    {1, 29, kDupSegment, recman::kKeyTypeString},
+    {31, 1, kDup, recman::kKeyTypeString},
+    {1, 28, kDupSegment, recman::kKeyTypeString},
+    {30, 2, kDup, recman::kKeyTypeString},
 };
 constexpr int kKeyCount = 6;
 constexpr int kMaintenanceKey = 3;

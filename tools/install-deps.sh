@@ -7,7 +7,7 @@ packages=(
     libsqlite3-dev sqlite3                  # the record manager's storage
     libpq-dev                               # the PostgreSQL store (client library)
     libgtest-dev googletest                 # the test suite
-    libcpp-httplib-dev nlohmann-json3-dev   # tarvel serve: HTTP server and JSON
+    libcpp-httplib-dev nlohmann-json3-dev   # tarvel serve and the desk reports: HTTP server and JSON
     libcli11-dev                            # the command lines of tarvel, gen-data and the benchmarks
     binutils                                # nm for the export check
     libgtk-3-dev xvfb xauth libxtst-dev     # the GTK user interface and its test under Xvfb

@@ -111,11 +111,7 @@ class PricingTest : public ::testing::Test {
     // Inserts record through Table's insert operation (the file created when missing).
     template <class Table, class Record>
     void Insert(int (Table::*insert)(Record&), Record record) {
-        Table table;
-        if (table.Open() != 0) {
-            ASSERT_EQ(table.Create(table.GetFileName()), 0);
-        }
-        ASSERT_EQ((table.*insert)(record), 0);
+        InsertRecord(insert, std::move(record));
     }
 
     // An item unit I1/CS: S cost 10, O cost 8, A cost 7, I cost 9, freight

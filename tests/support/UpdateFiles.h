@@ -1,6 +1,6 @@
-// Applying update files in a test as `tarvel load` applies them: the table's
-// file created when missing, the update run's own driver, its messages
-// handed back.
+// Filling tables in a test: update files applied as `tarvel load` applies
+// them (the table's file created when missing, the update run's own driver,
+// its messages handed back), and records inserted through the table classes.
 #ifndef TARVEL_TESTS_SUPPORT_UPDATEFILES_H
 #define TARVEL_TESTS_SUPPORT_UPDATEFILES_H
 
@@ -18,6 +18,14 @@
 
 namespace tarvel_test {
 
+// Opens table at fileName in the current data folder, creating the file
+// when it is missing; a test failure when neither works.
+inline void OpenOrCreate(CBtrieveDB& table, const char* fileName) {
+    if (table.Open(fileName) != 0) {
+        EXPECT_EQ(table.Create(fileName), 0) << fileName;
+    }
+}
+
 // Applies updateFile (format version, from byte offset; with rebuild the
 // table is replaced by an empty one first) to table, whose file fileName in
 // the current data folder is created when missing. The messages of the run;
@@ -26,9 +34,7 @@ inline std::vector<std::string> ApplyUpdateFile(CBtrieveDB& table, const char* f
                                                 const std::string& updateFile, int version,
                                                 uint32_t offset = 0, bool rebuild = false) {
     std::vector<std::string> messages;
-    if (table.Open(fileName) != 0) {
-        EXPECT_EQ(table.Create(fileName), 0) << fileName;
-    }
+    OpenOrCreate(table, fileName);
     if (!table.OpenUpdateFile(updateFile.c_str(), offset, version, rebuild)) {
         ADD_FAILURE() << "update file not accepted: " << updateFile;
         return messages;
@@ -55,6 +61,16 @@ std::vector<std::string> ApplyUpdateText(const TestFolder& folder, const std::st
     const std::string fileName = table.GetFileName().str();
     return ApplyUpdateFile(table, fileName.c_str(), folder.Write("update.txt", text), version,
                            offset, rebuild);
+}
+
+// Inserts record through Table's insert operation (the file created when
+// missing); a test failure when the insert does not answer 0.
+template <class Table, class Record>
+void InsertRecord(int (Table::*insert)(Record&), Record record) {
+    Table table;
+    const std::string fileName = table.GetFileName().str();
+    OpenOrCreate(table, fileName.c_str());
+    EXPECT_EQ((table.*insert)(record), 0) << fileName;
 }
 
 }  // namespace tarvel_test

@@ -245,7 +245,7 @@ struct SqliteReference::Impl {
         }
         File* f = files[call.file].get();
         Cursor& c = cursors[call.cursor];
-        const bool expected = call.status == 0 || call.status == recman::kDataBufferTooShort;
+        const bool expected = call.status == 0 || call.status == recman::kWrongLength;
         bool outcome = false;
         Seek seek;
         Step step;

@@ -129,7 +129,7 @@ void CCategoryDB::ProcessUpdateRecord(char firstChar) {
             layout::Parse<C>(kLine, line, m_version, category);
             if (m_version >= kVersionFlag) category.m_lastMargin = FlagSet(line[kFlagColumn]);
             int rc = UpdateCategory(category);
-            if (rc == status::kKeyNotFound) rc = InsertCategory(category);
+            if (rc == recman::kKeyNotFound) rc = InsertCategory(category);
             if (rc != 0) AddMessageF("Error %d Writing to database", rc);
         });
 }

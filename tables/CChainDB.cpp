@@ -151,7 +151,7 @@ void CChainDB::ProcessUpdateRecord(char firstChar) {
             CChain chain;
             layout::Parse<C>(kLine, line, m_version, chain);
             int rc = UpdateChain(chain);
-            if (rc == status::kKeyNotFound) rc = InsertChain(chain);
+            if (rc == recman::kKeyNotFound) rc = InsertChain(chain);
             if (rc != 0) AddMessageF("Error %d Writing to Database", rc);
         });
 }

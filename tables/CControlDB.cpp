@@ -126,7 +126,7 @@ void CControlDB::ProcessUpdateRecord(char firstChar) {
     char type = line[kKeyLength];
     std::string value;
     char c = 0;
-    while (m_offset <= m_lastOffset && ReadUpdateChar(&c)) {
+    while (!UpdateRunDone() && ReadUpdateChar(&c)) {
         if (c == '\n') break;
         value += c;
         if (value.size() > kMaxValue) break;
@@ -158,6 +158,6 @@ void CControlDB::ProcessUpdateRecord(char firstChar) {
     }
 
     int rc = WriteRecord(record);
-    if (rc == status::kKeyNotFound) rc = InsertRecord(record);
+    if (rc == recman::kKeyNotFound) rc = InsertRecord(record);
     if (rc != 0) AddMessageF("Error %d Writing to Database", rc);
 }

@@ -401,7 +401,7 @@ bool CCustomerDB::OpenUpdateFile(const char* fileName, uint32_t startOffset, int
             rc = ReadKeyed(recman::kGetNext, image.data(), kRecordLength, m_key, 0,
                            kRecordLength);
         }
-        if (rc != status::kEndOfFile) return false;
+        if (rc != recman::kEndOfFile) return false;
     }
 
     if (!CBtrieveDB::OpenUpdateFile(fileName, startOffset, version, true)) return false;
@@ -431,7 +431,7 @@ void CCustomerDB::ProcessUpdateRecord(char firstChar) {
             CCustomer customer;
             layout::Parse<C>(kLine, line, m_version, customer);
             int rc = UpdateCustomer(customer);
-            if (rc == status::kKeyNotFound) rc = InsertCustomer(customer);
+            if (rc == recman::kKeyNotFound) rc = InsertCustomer(customer);
             if (rc != 0) AddMessageF("Error %d Writing to Database", rc);
         });
 }

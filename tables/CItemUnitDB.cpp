@@ -202,7 +202,7 @@ void CItemUnitDB::ProcessUpdateRecord(char firstChar) {
             CItemUnit itemUnit;
             layout::Parse<CItemUnit>(kLine, line, m_version, itemUnit);
             int rc = UpdateItemUnit(itemUnit);
-            if (rc == status::kKeyNotFound) rc = InsertItemUnit(itemUnit);
+            if (rc == recman::kKeyNotFound) rc = InsertItemUnit(itemUnit);
             if (rc == 0 && !itemUnit.m_keepHistory) {
                 CVelocityDB history;
                 rc = history.Open();

@@ -104,7 +104,7 @@ void CPriceCodeDB::ProcessUpdateRecord(char firstChar) {
             CPriceCode code;
             layout::Parse<C>(kLine, line, m_version, code);
             int rc = UpdatePriceCode(code);
-            if (rc == status::kKeyNotFound) rc = InsertPriceCode(code);
+            if (rc == recman::kKeyNotFound) rc = InsertPriceCode(code);
             if (rc != 0) AddMessageF("Error %d Writing to database", rc);
         });
 }

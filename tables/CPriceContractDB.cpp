@@ -141,7 +141,7 @@ int CPriceContractDB::FindValid(int keyNumber, int64_t now, CPriceContract& reco
     if (rc != 0) return rc;
     CPriceContract found;
     layout::Decode<CPriceContract>(kImage, image, found);
-    if (found.StartDate() > now || now > found.EndDate()) return status::kKeyNotFound;
+    if (found.StartDate() > now || now > found.EndDate()) return recman::kKeyNotFound;
     record = found;
     return 0;
 }
@@ -154,7 +154,7 @@ int CPriceContractDB::FindContract(const char* chainCode, const char* groupCode,
         keys::Put(m_key + offset, kItemWidth, Text(itemCode));
         keys::Put(m_key + offset + kItemWidth, kUnitWidth, Text(unit));
     };
-    int rc = status::kKeyNotFound;
+    int rc = recman::kKeyNotFound;
     if (!BlankWithin(customerNumber, kCustomerWidth)) {
         keys::Put(m_key, kCustomerWidth, Text(customerNumber));
         putItemUnit(kCustomerWidth);
@@ -222,7 +222,7 @@ void CPriceContractDB::ProcessUpdateRecord(char firstChar) {
         rc = DeleteContract(record.m_contractNumber);
     } else {
         rc = UpdateContract(record);
-        if (rc == status::kKeyNotFound) rc = InsertContract(record);
+        if (rc == recman::kKeyNotFound) rc = InsertContract(record);
     }
     if (rc != 0) AddMessageF("Error %d Writing to database", rc);
 }

@@ -82,7 +82,7 @@ int CPurchContractDB::FindContract(const char* chainCode, const char* customerNu
         if (rc == 0) layout::Decode<CPurchContract>(kImage, image, record);
         return rc;
     };
-    int rc = status::kKeyNotFound;
+    int rc = recman::kKeyNotFound;
     if (!BlankWithin(customerNumber, kCustomerWidth)) {
         rc = find(kCustomerKey, customerNumber, kCustomerWidth);
         if (rc == 0) return 0;
@@ -125,6 +125,6 @@ void CPurchContractDB::ProcessUpdateRecord(char firstChar) {
     CPurchContract record;
     layout::Parse<CPurchContract>(kLine, line, m_version, record);
     int rc = UpdateContract(record);
-    if (rc == status::kKeyNotFound) rc = InsertContract(record);
+    if (rc == recman::kKeyNotFound) rc = InsertContract(record);
     if (rc != 0) AddMessageF("Error %d Writing to database", rc);
 }

@@ -99,7 +99,7 @@ void CRoundDB::ProcessUpdateRecord(char firstChar) {
             CRound rule;
             layout::Parse<CRound>(kLine, line, m_version, rule);
             int rc = UpdateRule(rule);
-            if (rc == status::kKeyNotFound) rc = InsertRule(rule);
+            if (rc == recman::kKeyNotFound) rc = InsertRule(rule);
             if (rc != 0) AddMessageF("Error %d Writing to Database", rc);
         });
 }

@@ -121,7 +121,7 @@ void CSpecialCustDB::ProcessUpdateRecord(char firstChar) {
             CSpecialCust record;
             layout::Parse<CSpecialCust>(kLine, line, m_version, record);
             int rc = UpdateEntry(record);
-            if (rc == status::kKeyNotFound) rc = InsertEntry(record);
+            if (rc == recman::kKeyNotFound) rc = InsertEntry(record);
             if (rc != 0) AddMessageF("Error %d Writing to Database", rc);
         });
 }

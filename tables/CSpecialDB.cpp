@@ -77,7 +77,7 @@ int CSpecialDB::Create(const char* path) {
 int CSpecialDB::Unpack(const uint8_t* image, bool ignoreEndTime, CSpecial& record) {
     layout::Decode<CSpecial>(kImage, image, record);
     if (!ignoreEndTime && HasEnded(record.m_endTime, std::time(nullptr)))
-        return status::kKeyNotFound;
+        return recman::kKeyNotFound;
     return 0;
 }
 
@@ -90,7 +90,7 @@ int CSpecialDB::FindFirst(const char* itemNumber, const char* unit, bool ignoreE
     uint8_t image[kRecordLength];
     int rc = ReadImage(recman::kGetGreaterOrEqual, kItemKey, image);
     if (rc != 0) return rc;
-    if (std::memcmp(image + kItemOffset, wanted, sizeof wanted) != 0) return status::kKeyNotFound;
+    if (std::memcmp(image + kItemOffset, wanted, sizeof wanted) != 0) return recman::kKeyNotFound;
     return Unpack(image, ignoreEndTime, record);
 }
 
@@ -145,7 +145,7 @@ void CSpecialDB::ProcessUpdateRecord(char firstChar) {
                 rc = DeleteEqual(0);
             } else {
                 rc = UpdateSpecial(record);
-                if (rc == status::kKeyNotFound) rc = InsertSpecial(record);
+                if (rc == recman::kKeyNotFound) rc = InsertSpecial(record);
             }
             if (rc != 0) AddMessageF("Error %d Writing to database", rc);
         });

@@ -111,7 +111,7 @@ void CSpecialHdrDB::ProcessUpdateRecord(char firstChar) {
             CSpecialHdr record;
             layout::Parse<CSpecialHdr>(kLine, line, m_version, record);
             int rc = UpdateHeader(record);
-            if (rc == status::kKeyNotFound) rc = InsertHeader(record);
+            if (rc == recman::kKeyNotFound) rc = InsertHeader(record);
             if (rc != 0) AddMessageF("Error %d Writing to Database", rc);
         });
 }

@@ -164,6 +164,6 @@ void CWhsMarkupDB::ProcessUpdateRecord(char firstChar) {
     CWhsMarkup markup;
     layout::Parse<C>(kLine, rest, m_version, markup);
     int rc = UpdateMarkup(markup);
-    if (rc == status::kKeyNotFound) rc = InsertMarkup(markup);
+    if (rc == recman::kKeyNotFound) rc = InsertMarkup(markup);
     if (rc != 0) AddMessageF("Error %d Writing to database", rc);
 }

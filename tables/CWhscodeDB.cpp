@@ -98,7 +98,7 @@ void CWhscodeDB::ProcessUpdateRecord(char firstChar) {
             layout::Parse<C>(kLine, text, m_version, line);
             line.m_lastMargin = text[kFlagColumn] != 'N';
             int rc = UpdateWhscode(line);
-            if (rc == status::kKeyNotFound) rc = InsertWhscode(line);
+            if (rc == recman::kKeyNotFound) rc = InsertWhscode(line);
             if (rc != 0) AddMessageF("Error %d Writing to Database", rc);
         });
 }

@@ -226,7 +226,7 @@ int RunExport(const Invocation& call) {
     }
     for (rc = table->ExportFirst(&out); rc == 0; rc = table->ExportNext(&out)) {
     }
-    if (rc != status::kEndOfFile)
+    if (rc != recman::kEndOfFile)
         return Fail(kExitProblems, "export of " + std::string(info->fileName) +
                                        " stopped with status " + std::to_string(rc));
     return kExitOk;
@@ -260,7 +260,7 @@ int RunDump(const Invocation& call) {
         std::printf("%s\n", line.c_str());
     }
     std::fflush(stdout);
-    if (rc != status::kEndOfFile)
+    if (rc != recman::kEndOfFile)
         return Fail(kExitProblems, "dump of " + std::string(info->fileName) +
                                        " stopped with status " + std::to_string(rc));
     return kExitOk;

@@ -87,10 +87,11 @@ TEST_P(ReplaceTable, ACreateThatSucceedsReplacesTheTable) {
     EXPECT_TRUE(Has("C.THREE"));
 }
 
+std::string StoreName(const ::testing::TestParamInfo<Store>& store) {
+    return store.param == Store::kFiles ? "Files" : "PostgreSQL";
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, ReplaceTable, ::testing::Values(Store::kFiles, Store::kPostgres),
-                         [](const auto& info) {
-                             return std::string(info.param == Store::kFiles ? "Files"
-                                                                            : "PostgreSQL");
-                         });
+                         StoreName);
 
 }  // namespace

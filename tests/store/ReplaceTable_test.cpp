@@ -9,7 +9,7 @@
 
 #include "store/FileSpec.h"
 #include "tables/CControlDB.h"
-#include "tests/frame/ControlLines.h"
+#include "tests/support/ControlLines.h"
 #include "tests/support/TestFolder.h"
 
 using namespace tarvel_test;

@@ -81,7 +81,7 @@ struct ReplayedCalls {
         }
         File& f = *files[call.file];
         Cursor& c = cursors[call.cursor];
-        const bool expected = call.status == 0 || call.status == recman::kDataBufferTooShort;
+        const bool expected = call.status == 0 || call.status == recman::kWrongLength;
         bool outcome = false;
         recman::Seek seek;
         recman::Step step;

@@ -84,13 +84,13 @@ inline void ReadBack(CBtrieveDB& table, const TableInfo& info) {
         FieldList fields = info.describe(image.data(), length);
         Require(!fields.empty(), "a record described by no field");
     }
-    Require(rc == status::kEndOfFile, "reading back stopped before the end");
+    Require(rc == recman::kEndOfFile, "reading back stopped before the end");
     if (!table.CanExport()) return;
     CFile out;
     Require(out.Open("export.txt", CFile::modeCreate | CFile::modeWrite), "export file");
     for (rc = table.ExportFirst(&out); rc == 0; rc = table.ExportNext(&out)) {
     }
-    Require(rc == status::kEndOfFile, "the export stopped before the end");
+    Require(rc == recman::kEndOfFile, "the export stopped before the end");
 }
 
 inline int Run(const uint8_t* data, size_t size) {

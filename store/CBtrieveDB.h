@@ -1,12 +1,15 @@
 // CBtrieveDB: the base of every table object. One object stands for one data
-// file: it owns the file's position block and open state, offers every record
-// manager operation as a member, applies update files line by line, and
-// exports records as text lines.
+// file: it owns the file's position block, open state and key buffer, and
+// offers every record manager operation as a member. Behind the same
+// members it applies update files (store::UpdateRun, its messages in a
+// store::MessageLog) and exports records as text lines
+// (store::ExportStepper).
 //
-// Statuses (every operation returns one): 0 success; 3 the file is not open
-// (guarded operations make no call then); 4 no record with that key; 9 end of
-// file; 12 not supported by this table; 22 a record of the wrong length; any
-// other value is the record manager's own, passed up unchanged.
+// Statuses (every operation returns one, recman::Status): 0 success; 3 the
+// file is not open (guarded operations make no call then); 4 no record with
+// that key; 9 end of file; 12 not supported by this table; 22 a record of
+// the wrong length; any other value is the record manager's own, passed up
+// unchanged.
 #ifndef TARVEL_STORE_CBTRIEVEDB_H
 #define TARVEL_STORE_CBTRIEVEDB_H
 
@@ -18,16 +21,10 @@
 #include "platform/CFile.h"
 #include "platform/CStringList.h"
 #include "platform/recman/RecordManager.h"
+#include "store/ExportStepper.h"
+#include "store/MessageLog.h"
+#include "store/UpdateRun.h"
 #include "tarvel/CString.h"
-
-namespace status {
-constexpr int kSuccess = 0;
-constexpr int kFileNotOpen = 3;
-constexpr int kKeyNotFound = 4;
-constexpr int kEndOfFile = 9;
-constexpr int kNotSupported = 12;
-constexpr int kWrongLength = 22;
-}  // namespace status
 
 // The size of a table's key buffer. Every call tells the record manager that
 // its key buffer holds 255 bytes, and the record manager reads and writes back
@@ -105,61 +102,43 @@ class CBtrieveDB {
     virtual int Update(void* data, uint16_t* length, void* key, int keyNumber);
     virtual int Version(void* data, uint16_t* length);
     // Reads the rest of one update line (the caller has read and passes its
-    // first character) and applies it; the outcome shows in m_offset and the
-    // messages. May throw CUpdateLineError for a line whose date text cannot
-    // be converted (nothing is written for that line).
+    // first character) and applies it; the outcome shows in GetOffset() and
+    // the messages. May throw CUpdateLineError for a line whose date text
+    // cannot be converted (nothing is written for that line).
     virtual void ProcessUpdateRecord(char firstChar) = 0;
 
-    // The update-run driver: after a successful OpenUpdateFile, reads the
-    // first character of each line (counting it into m_offset) and hands it to
-    // ProcessUpdateRecord, while m_offset is not past the last byte. A line
-    // whose date cannot be converted is reported as "Invalid Date at offset
-    // %ld" and skipped through its newline.
-    //
-    // Lines are applied in batches of kLinesPerCommit, each batch one
-    // transaction of the record manager (every file the lines write joins
-    // it), and each line has the outcome and messages it has on its own.
-    // progress, when given, is called after each commit with (m_offset,
-    // m_lastOffset): every line before that offset is stored for good, and a
-    // crash loses at most the lines after the last offset reported. A batch
-    // whose commit fails is applied again line by line, each line its own
-    // transaction, with progress after each. Inside a transaction the caller
-    // holds, lines are applied one by one within it and nothing is committed.
+    // The update-run driver: after a successful OpenUpdateFile, applies the
+    // update file's lines through ProcessUpdateRecord in batches
+    // (store::UpdateRun::Run tells how: transactions, progress, a failed
+    // store, a stop).
     void RunUpdate(const std::function<void(uint32_t, uint32_t)>& progress = {});
-    static constexpr int kLinesPerCommit = 500;
+    static constexpr int kLinesPerCommit = store::UpdateRun::kLinesPerCommit;
+    // Lets the run be asked to stop (store::UpdateRun::StopWhen).
+    void StopWhen(const volatile sig_atomic_t* flag) { m_run.StopWhen(flag); }
+    // Whether the run ended early, until the next OpenUpdateFile
+    // (store::UpdateRun::WasStopped).
+    bool WasStopped() const { return m_run.WasStopped(); }
 
-    //
-    // A run whose store fails (status 18, the disk is full, or 2, an I/O
-    // error such as a lost server connection, from any record manager call
-    // of a batch) undoes the batch and ends where the batch began, with one
-    // message "Error %d Writing to Database: the disk is full; nothing from
-    // offset %ld on was applied" ("the store failed" for 2) in place of the
-    // batch's messages.
-    //
-    // Lets a run be asked to stop (from a signal handler: the flag is only
-    // read). RunUpdate looks at *flag before each batch, that is after each
-    // commit, and when it is nonzero ends the run there. Null (the default)
-    // never stops. A run inside the caller's transaction stops before any
-    // line, or not at all, and goes on past a failed store line by line.
-    void StopWhen(const volatile sig_atomic_t* flag) { m_stopFlag = flag; }
-    // Whether the run ended early at a batch boundary, asked to stop or at a
-    // failed store, until the next OpenUpdateFile: every line before m_offset is
-    // stored, none from there on is touched, and a run from m_offset
-    // finishes the job.
-    bool WasStopped() const { return m_stopped; }
-
-    // Appends a message to m_messages.
+    // Appends a message to the messages and counts it.
     void AddMessage(const CString& text);
     // printf-style AddMessage.
     void AddMessageF(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
     bool IsOpen() const { return m_bOpen; }
     const CString& GetPath() const { return m_strPath; }
-    const CStringList& GetMessages() const { return m_messages; }
-    int GetMessageCount() const { return m_messageCount; }
-    uint32_t GetOffset() const { return m_offset; }
-    uint32_t GetLastOffset() const { return m_lastOffset; }
-    bool UpdateRunDone() const { return m_offset > m_lastOffset; }
+    // Every message since the object was made; how many since the last
+    // OpenUpdateFile.
+    const CStringList& GetMessages() const { return m_log.Messages(); }
+    int GetMessageCount() const { return m_log.Count(); }
+    // Bytes of the update file: the offset of the next byte to read, of the
+    // last byte; the run is done once the first is past the second.
+    uint32_t GetOffset() const { return m_run.Offset(); }
+    uint32_t GetLastOffset() const { return m_run.LastOffset(); }
+    bool UpdateRunDone() const { return m_run.Done(); }
+    // Records written by ExportFirst/ExportNext since ExportFirst; the
+    // table's record count when ExportFirst began.
+    uint32_t GetExportedCount() const { return m_export.Exported(); }
+    uint32_t GetExportRecordCount() const { return m_export.RecordCount(); }
 
   protected:
     // --- Helpers for derived tables -------------------------------------
@@ -179,56 +158,56 @@ class CBtrieveDB {
     // returned length differs.
     int WriteImage(bool insert, uint8_t* buffer, uint16_t length, void* key, int keyNumber);
 
-    // Reads up to count bytes of the update file into out, adding the count
-    // read to m_offset; returns the number read.
-    unsigned ReadUpdateChars(char* out, unsigned count);
-    // Reads one byte; false when nothing could be read.
-    bool ReadUpdateChar(char* out);
-    // Ends the run with "Invalid Record Format at offset %ld".
-    void FormatError();
+    // Replaces the table's file (m_strPath when open under one, else
+    // GetFileName()) by an empty one through Create, which the record
+    // manager makes in one step: the old file stays whole until the new one
+    // takes its place, and stays when the create fails. The file is closed
+    // first (Create opens the new one). The create's status.
+    int ReplaceByEmptyTable();
 
-    // The common shape of a fixed-width update line. The line starts with
-    // firstChar; keyChars more characters are read. When the last of them is
-    // a newline the line is a delete: onDelete gets the key (the characters
-    // before the newline). Otherwise the rest of the fixed part is read up to
-    // GetUpdateLineLength() - 1 characters and then one more that must be a
-    // newline (else the format error ends the run); onApply gets the line
-    // without its newline.
+    // Reading the update file (store::UpdateRun): up to count bytes into
+    // out, adding the count read to the offset (the number read); one byte
+    // (false when nothing could be read); moving back over the last count
+    // bytes read (false, nothing moved, when the file cannot go back).
+    unsigned ReadUpdateChars(char* out, unsigned count) { return m_run.Read(out, count); }
+    bool ReadUpdateChar(char* out) { return m_run.ReadChar(out); }
+    bool GiveBackUpdateChars(unsigned count) { return m_run.GiveBack(count); }
+    // Ends the run.
+    void EndUpdateRun() { m_run.End(); }
+    // Ends the run with "Invalid Record Format at offset %ld".
+    void FormatError() { m_run.FormatError(); }
+
+    // The common shape of a fixed-width update line of GetUpdateLineLength()
+    // characters (store::UpdateRun::ReadFixedLine): onDelete gets the key of
+    // a delete line (keyChars characters after firstChar end in a newline),
+    // onApply a whole line without its newline.
     void ProcessFixedLine(char firstChar, int keyChars,
                           const std::function<void(std::string_view key)>& onDelete,
                           const std::function<void(std::string_view line)>& onApply);
 
     uint8_t m_posBlock[recman::kPositionBlockSize];
     bool m_bOpen;
-    CFile m_updateFile;
-    uint32_t m_lastOffset;
-    uint32_t m_offset;
-    int32_t m_messageCount;
     int32_t m_version;
+    // Nonzero when the update file replaces the whole table (the rebuild
+    // option given to OpenUpdateFile).
     int32_t m_rebuild;
     CString m_strPath;
     uint8_t m_scratch[128];
     uint16_t m_scratchLength;
-    CStringList m_messages;
+    // The key buffer of every keyed call the table classes make: they fill
+    // it before a read, and the record manager fills it back with the key
+    // of the record found.
+    uint8_t m_key[kKeyBufferLength] = {};
 
   private:
-    char m_lastReadChar = 0;  // the last byte ReadUpdateChars gave
-    const volatile sig_atomic_t* m_stopFlag = nullptr;
-    bool m_stopped = false;
-
-    // Whether the run was asked to stop; notes it in m_stopped.
-    bool StopRequested();
-    // Ends the run at a failed store: the messages since listed (counted)
-    // are dropped, the run stops at start with its one message.
-    void StopAtStoreFailure(uint32_t start, int listed, int32_t counted);
+    store::MessageLog m_log;
+    store::UpdateRun m_run{m_log};
+    store::ExportStepper m_export;
 
     int Call(int operation, void* data, uint16_t* length, void* key, int keyNumber);
-    // Begin, end or abort the process's transaction (no file is needed).
-    int TransactionCall(int operation);
-    // One line of an update run, date errors reported.
-    void ApplyUpdateLine();
     int Guarded(int operation, void* data, uint16_t* length, void* key, int keyNumber);
-    int ExportStep(bool first, CFile* file);
+    // A call that concerns no file: m_scratch as position block, data and key.
+    int ScratchCall(int operation);
 };
 
 #endif

@@ -243,7 +243,7 @@ void ParseValue(Col kind, std::string_view text, char sign, int64_t& v) {
     if (kind == Col::kDate) {
         int64_t value = v;
         if (datetext::ParseDate(text, &value) == datetext::Parse::kFailed)
-            throw new CUpdateLineError("Invalid date " + CString(std::string(text)));
+            throw CUpdateLineError("Invalid date " + CString(std::string(text)));
         v = value;
         return;
     }

@@ -1,16 +1,18 @@
-// CUpdateLineError: raised out of ProcessUpdateRecord for a line that cannot
-// be applied at all (a date text that cannot be converted). The run driver
-// reports it and goes on after the line's newline.
+// CUpdateLineError: thrown (by value, caught by reference) out of
+// ProcessUpdateRecord for a line that cannot be applied at all (a date text
+// that cannot be converted). The run driver reports it and goes on after
+// the line's newline.
 #ifndef TARVEL_STORE_UPDATELINEERROR_H
 #define TARVEL_STORE_UPDATELINEERROR_H
 
-#include "platform/CException.h"
+#include <stdexcept>
 
-class CUpdateLineError : public CException {
-public:
-    explicit CUpdateLineError(const CString& reason) : m_reason(reason) {}
-    CString What() const override { return m_reason; }
-    CString m_reason;
+#include "tarvel/CString.h"
+
+class CUpdateLineError : public std::runtime_error {
+  public:
+    explicit CUpdateLineError(const CString& reason)
+        : std::runtime_error(static_cast<const char*>(reason)) {}
 };
 
 #endif

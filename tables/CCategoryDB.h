@@ -54,9 +54,6 @@ public:
     // Deletes the category; a missing one is success (0).
     int DeleteCategory(const char* categoryCode);
 
-protected:
-    uint8_t m_key[kKeyBufferLength] = {};
-
 private:
     int WriteCategory(CCategory& category, bool insert);
 };

@@ -71,9 +71,6 @@ public:
     // Deletes the chain; a missing chain is success (0).
     int DeleteChain(const char* chainCode);
 
-protected:
-    uint8_t m_key[kKeyBufferLength] = {};
-
 private:
     int WriteChain(CChain& chain, bool insert);
 };

@@ -48,10 +48,10 @@ int CContractTableDB::ReadPartyContract(const PartyKey& key, uint8_t* image) {
     int rc = ReadImage(recman::kGetEqual, key.keyNumber, image);
     while (rc == 0 && !IsBlank(customerOf())) {
         rc = ReadImage(recman::kGetNext, key.keyNumber, image);
-        if (rc == status::kEndOfFile ||
+        if (rc == recman::kEndOfFile ||
             (rc == 0 &&
              std::memcmp(image + key.keyOffset, wanted, static_cast<size_t>(key.keyLength)) != 0))
-            rc = status::kKeyNotFound;
+            rc = recman::kKeyNotFound;
     }
     return rc;
 }
@@ -92,14 +92,13 @@ CContractTableDB::LineKind CContractTableDB::ReadLine(char firstChar, int delete
     if (newline != std::string_view::npos) {
         // The line ended early: what follows its newline belongs to the next line.
         unsigned extra = static_cast<unsigned>(have - (newline + 1));
-        m_updateFile.Seek(-static_cast<int64_t>(extra), CFile::current);
-        m_offset -= extra;
-        AddMessageF("Invalid Record Format at offset %ld", static_cast<long>(m_offset));
+        GiveBackUpdateChars(extra);
+        AddMessageF("Invalid Record Format at offset %ld", static_cast<long>(GetOffset()));
         return LineKind::kSkipped;
     }
-    AddMessageF("Invalid Record Format at offset %ld", static_cast<long>(m_offset));
+    AddMessageF("Invalid Record Format at offset %ld", static_cast<long>(GetOffset()));
     char c = 0;
-    while (m_offset <= m_lastOffset && ReadUpdateChar(&c) && c != '\n') {
+    while (!UpdateRunDone() && ReadUpdateChar(&c) && c != '\n') {
     }
     return LineKind::kSkipped;
 }

@@ -126,7 +126,7 @@ void CControlDB::ProcessUpdateRecord(char firstChar) {
     char type = line[kKeyLength];
     std::string value;
     char c = 0;
-    while (m_offset <= m_lastOffset && ReadUpdateChar(&c)) {
+    while (!UpdateRunDone() && ReadUpdateChar(&c)) {
         if (c == '\n') break;
         value += c;
         if (value.size() > kMaxValue) break;

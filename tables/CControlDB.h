@@ -53,9 +53,6 @@ public:
     int InsertRecord(CControl& record);
     // Deletes the setting; a missing setting is success (0).
     int DeleteByKey(const char* key);
-
-protected:
-    uint8_t m_key[kKeyBufferLength] = {};
 };
 
 // CONTROL.DB in the table registry.

@@ -393,7 +393,7 @@ bool CCustomerDB::OpenUpdateFile(const char* fileName, uint32_t startOffset, int
             if (customer.m_keepOnRefresh) kept.push_back(image);
             rc = ReadKeyed(recman::kGetNext, image.data(), kRecordLength, m_key, 0, kRecordLength);
         }
-        if (rc != status::kEndOfFile) return false;
+        if (rc != recman::kEndOfFile) return false;
     }
 
     if (!CBtrieveDB::OpenUpdateFile(fileName, startOffset, version, true)) return false;

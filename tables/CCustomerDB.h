@@ -146,9 +146,6 @@ class CCustomerDB : public CBtrieveDB {
     // Deletes the customer; a missing customer is success (0).
     int DeleteCustomer(const char* customerNumber);
 
-  protected:
-    uint8_t m_key[kKeyBufferLength] = {};
-
   private:
     int ReadCustomer(int operation, CCustomer& customer, int keyNumber);
     int WriteCustomer(CCustomer& customer, bool insert);

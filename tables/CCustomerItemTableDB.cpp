@@ -5,9 +5,8 @@
 
 bool CCustomerItemTableDB::OpenUpdateFile(const char* fileName, uint32_t startOffset, int version,
                                           bool rebuild) {
-    bool ok = CBtrieveDB::OpenUpdateFile(fileName, startOffset, version, true);
-    m_rebuild = rebuild ? 1 : 0;
-    return ok;
+    if (!CBtrieveDB::OpenUpdateFile(fileName, startOffset, version, rebuild)) return false;
+    return m_rebuild != 0 || ReplaceByEmptyTable() == 0;
 }
 
 int CCustomerItemTableDB::CreateTable(const char* path) {

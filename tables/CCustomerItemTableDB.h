@@ -18,9 +18,10 @@ public:
 
     // Opens the update file as every table does and then replaces the table
     // by an empty one, whether or not rebuild is asked for (m_rebuild keeps
-    // the value given). FALSE, with the table untouched, when the update file
-    // cannot be used (cannot be opened, nothing from startOffset on); FALSE
-    // also when the empty table cannot be created.
+    // the value given; when it is clear, the table is emptied here). FALSE,
+    // with the table untouched, when the update file cannot be used (cannot
+    // be opened, nothing from startOffset on); FALSE also when the empty
+    // table cannot be created (the old table stays whole then).
     bool OpenUpdateFile(const char* fileName, uint32_t startOffset, int version,
                         bool rebuild) override;
 

@@ -23,7 +23,7 @@ int CFixedRecordDB::DeleteEqual(int keyNumber) {
     uint8_t stored[kMaxRecordLength];
     for (;;) {
         int rc = ReadImage(recman::kGetEqual, keyNumber, stored);
-        if (rc == status::kKeyNotFound) return 0;
+        if (rc == recman::kKeyNotFound) return 0;
         if (rc != 0) return rc;
         rc = Delete();
         if (rc != 0) return rc;

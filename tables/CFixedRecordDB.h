@@ -1,6 +1,6 @@
 // CFixedRecordDB: the base of the tables whose records all have one length
 // and whose record objects are converted through a layout table (contracts,
-// specials, deviated costs, allowances). It owns the key buffer and offers
+// specials, deviated costs, allowances). It offers
 // the keyed reads and writes on whole record images that those tables share.
 //
 // Statuses: 0 success; 3 file not open; 4 no record with the key; 22 a
@@ -69,7 +69,6 @@ class CFixedRecordDB : public CBtrieveDB {
                std::string_view::npos;
     }
 
-    uint8_t m_key[kKeyBufferLength] = {};
     const uint16_t m_recordLength;
 };
 

@@ -296,7 +296,7 @@ void CItemDB::ProcessUpdateRecord(char firstChar) {
     int counted = 0;
     bool ended = false;
     char c;
-    while (m_offset <= m_lastOffset && ReadUpdateChar(&c)) {
+    while (!UpdateRunDone() && ReadUpdateChar(&c)) {
         if (c == '\n') {
             ended = true;
             break;
@@ -317,6 +317,6 @@ void CItemDB::ProcessUpdateRecord(char firstChar) {
     item.m_note = CString(note);
 
     int rc = UpdateItem(item);
-    if (rc == status::kKeyNotFound) rc = InsertItem(item);
+    if (rc == recman::kKeyNotFound) rc = InsertItem(item);
     if (rc != 0) AddMessageF("Error %d Writing to Database", rc);
 }

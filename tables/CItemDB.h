@@ -80,9 +80,6 @@ public:
     // Deletes the item; a missing item is success (0).
     int DeleteItem(const char* itemNumber);
 
-protected:
-    uint8_t m_key[kKeyBufferLength] = {};
-
 private:
     void PutKey(const char* itemNumber);
 };

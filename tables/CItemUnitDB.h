@@ -57,9 +57,6 @@ public:
     // characters, 1 takes 12, 2 takes 15 (item number, then unit). A missing
     // unit is success (0); 6 for another key number.
     int DeleteItemUnit(const char* key, int keyNumber);
-
-protected:
-    uint8_t m_key[kKeyBufferLength] = {};
 };
 
 // ITEMUNIT.DB in the table registry.

@@ -133,7 +133,7 @@ int CManualPriceDB::UpdateManualPrice(CManualPrice& quote) {
            quote.m_unit);
     uint8_t image[kRecordLength];
     int rc = ReadQuote(image);
-    if (rc == status::kKeyNotFound) return InsertManualPrice(quote);
+    if (rc == recman::kKeyNotFound) return InsertManualPrice(quote);
     if (rc != 0) return rc;
     EncodeQuote(quote, image);
     return WriteImage(false, image, kRecordLength, m_key, 0);
@@ -150,7 +150,7 @@ int CManualPriceDB::DeleteManualPrice(const char* key, const char* quoteNumber) 
     keys::Put(m_key, kKeyLength, key ? key : "");
     uint8_t image[kRecordLength];
     int rc = ReadQuote(image);
-    if (rc == status::kKeyNotFound) return 0;
+    if (rc == recman::kKeyNotFound) return 0;
     if (rc != 0) return rc;
     CManualPrice stored;
     DecodeQuote(image, stored);
@@ -219,7 +219,7 @@ void CManualPriceDB::ApplyLine(std::string_view line) {
     if (rc == 0 && !fixedtext::IsBlank(stored.m_quoteNumber.str()) &&
         !SameQuoteNumber(stored.m_quoteNumber, line.substr(kLineQuoteNumber, kQuoteNumberLength)))
         return;  // the stored quote is another one than the line changes
-    if (rc == 0 || rc == status::kKeyNotFound) {
+    if (rc == 0 || rc == recman::kKeyNotFound) {
         quote.m_quoteNumber.Empty();
         rc = UpdateManualPrice(quote);
     }

@@ -79,9 +79,6 @@ public:
     // value held within +-9999.99 (a value that is not a number: 0).
     static float ClampValue(float value);
 
-protected:
-    uint8_t m_key[kKeyBufferLength] = {};
-
 private:
     void PutKey(const char* chain, const char* group, const char* customer, const char* item,
                 const char* unit);

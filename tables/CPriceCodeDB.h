@@ -54,9 +54,6 @@ public:
     // Deletes the code; a missing code is success (0).
     int DeletePriceCode(const char* priceCode);
 
-protected:
-    uint8_t m_key[kKeyBufferLength] = {};
-
 private:
     int ReadCode(int operation, CPriceCode& code);
     int WriteCode(CPriceCode& code, bool insert);

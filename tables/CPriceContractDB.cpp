@@ -134,7 +134,7 @@ int CPriceContractDB::FindValid(int keyNumber, int64_t now, CPriceContract& reco
     if (rc != 0) return rc;
     CPriceContract found;
     layout::Decode<CPriceContract>(kImage, image, found);
-    if (found.StartDate() > now || now > found.EndDate()) return status::kKeyNotFound;
+    if (found.StartDate() > now || now > found.EndDate()) return recman::kKeyNotFound;
     record = found;
     return 0;
 }
@@ -147,7 +147,7 @@ int CPriceContractDB::FindContract(const char* chainCode, const char* groupCode,
         keys::Put(m_key + offset, kItemWidth, Text(itemCode));
         keys::Put(m_key + offset + kItemWidth, kUnitWidth, Text(unit));
     };
-    int rc = status::kKeyNotFound;
+    int rc = recman::kKeyNotFound;
     if (!BlankWithin(customerNumber, kCustomerWidth)) {
         keys::Put(m_key, kCustomerWidth, Text(customerNumber));
         putItemUnit(kCustomerWidth);

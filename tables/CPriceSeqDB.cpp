@@ -155,15 +155,14 @@ void CPriceSeqDB::ProcessUpdateRecord(char firstChar) {
     // A malformed line: drop it and go on after the line feed that ends it.
     // When that line feed was read already (a short line), the characters
     // after it belong to the next line and are given back.
-    AddMessageF("Invalid Record Format at offset %ld", static_cast<long>(m_offset));
+    AddMessageF("Invalid Record Format at offset %ld", static_cast<long>(GetOffset()));
     size_t end = std::string_view(line).substr(0, have).find('\n');
     if (end != std::string::npos) {
         unsigned giveBack = have - static_cast<unsigned>(end) - 1;
-        m_updateFile.Seek(-static_cast<int64_t>(giveBack), CFile::current);
-        m_offset -= giveBack;
+        GiveBackUpdateChars(giveBack);
         return;
     }
     char c = 0;
-    while (c != '\n' && m_offset <= m_lastOffset && ReadUpdateChar(&c)) {
+    while (c != '\n' && !UpdateRunDone() && ReadUpdateChar(&c)) {
     }
 }

@@ -74,9 +74,6 @@ public:
     // number, 10 characters); a missing record is success (0).
     int DeletePriceSeq(const char* keyText);
 
-protected:
-    uint8_t m_key[kKeyBufferLength] = {};
-
 private:
     void PutKey(const char* chainCode, const char* customerNumber);
     int ReadSequence(CPriceSeq& seq);

@@ -57,9 +57,6 @@ public:
     // Deletes the record of matrixCode; a missing record is success (0).
     int DeletePricing(const char* matrixCode);
 
-protected:
-    uint8_t m_key[kKeyBufferLength] = {};
-
 private:
     int WritePricing(CPricing& pricing, bool insert);
 };

@@ -78,7 +78,7 @@ int CPurchContractDB::FindContract(const char* chainCode, const char* customerNu
         if (rc == 0) layout::Decode<CPurchContract>(kImage, image, record);
         return rc;
     };
-    int rc = status::kKeyNotFound;
+    int rc = recman::kKeyNotFound;
     if (!BlankWithin(customerNumber, kCustomerWidth)) {
         rc = find(kCustomerKey, customerNumber, kCustomerWidth);
         if (rc == 0) return 0;

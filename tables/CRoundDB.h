@@ -57,9 +57,6 @@ public:
     // Deletes the rule of code; a missing rule is success (0).
     int DeleteRule(char code);
 
-protected:
-    uint8_t m_key[kKeyBufferLength] = {};
-
 private:
     void PutKey(char code);
 };

@@ -74,7 +74,7 @@ int CSpecialDB::Create(const char* path) {
 int CSpecialDB::Unpack(const uint8_t* image, bool ignoreEndTime, CSpecial& record) {
     layout::Decode<CSpecial>(kImage, image, record);
     if (!ignoreEndTime && HasEnded(record.m_endTime, std::time(nullptr)))
-        return status::kKeyNotFound;
+        return recman::kKeyNotFound;
     return 0;
 }
 
@@ -87,7 +87,7 @@ int CSpecialDB::FindFirst(const char* itemNumber, const char* unit, bool ignoreE
     uint8_t image[kRecordLength];
     int rc = ReadImage(recman::kGetGreaterOrEqual, kItemKey, image);
     if (rc != 0) return rc;
-    if (std::memcmp(image + kItemOffset, wanted, sizeof wanted) != 0) return status::kKeyNotFound;
+    if (std::memcmp(image + kItemOffset, wanted, sizeof wanted) != 0) return recman::kKeyNotFound;
     return Unpack(image, ignoreEndTime, record);
 }
 

@@ -237,7 +237,7 @@ int CVelocityDB::MarkUnitHistory(const char* item, const char* unit) {
         }
         rc = ReadKeyed(recman::kGetNext, image, kRecordLength, m_key, kKeyItem, kRecordLength);
     }
-    if (rc == status::kKeyNotFound || rc == status::kEndOfFile || rc == recman::kFileNotFound)
+    if (rc == recman::kKeyNotFound || rc == recman::kEndOfFile || rc == recman::kFileNotFound)
         return 0;
     return rc;
 }
@@ -316,7 +316,7 @@ void CVelocityDB::ProcessUpdateRecord(char firstChar) {
         !fixedtext::HasLineBreak(text.substr(0, kMark))) {
         std::string customer(text.substr(0, 6)), item(text.substr(6, 12)), unit(text.substr(18, 3));
         int rc = MarkHistory(customer.c_str(), item.c_str(), unit.c_str(), false);
-        if (rc != 0 && rc != status::kKeyNotFound)
+        if (rc != 0 && rc != recman::kKeyNotFound)
             AddMessageF("Error %d Deleting Item History for %s", rc,
                         std::string(text.substr(0, kMark)).c_str());
         return;
@@ -335,23 +335,23 @@ void CVelocityDB::ProcessUpdateRecord(char firstChar) {
     int rc =
         tables::ChangeOrAdd(*this, &CVelocityDB::MergeHistory, &CVelocityDB::AddFromItem, record);
     if (rc != 0)
-        AddMessageF("Error %d Writing to database at offset %ld", rc, static_cast<long>(m_offset));
+        AddMessageF("Error %d Writing to database at offset %ld", rc,
+                    static_cast<long>(GetOffset()));
 }
 
 void CVelocityDB::Resynchronise(unsigned lineBytes) {
-    AddMessageF("Error Reading item history file at offset %ld", static_cast<long>(m_offset));
+    AddMessageF("Error Reading item history file at offset %ld", static_cast<long>(GetOffset()));
     // Back to the line's first byte, then on to its newline.
-    if (m_updateFile.Seek(-static_cast<int64_t>(lineBytes), CFile::current) < 0) {
+    if (!GiveBackUpdateChars(lineBytes)) {
         AddMessage("Couldn't recover from previous errors");
-        m_offset = m_lastOffset + 1;
+        EndUpdateRun();
         return;
     }
-    m_offset -= lineBytes;
     char c;
-    while (m_offset <= m_lastOffset) {
+    while (!UpdateRunDone()) {
         if (!ReadUpdateChar(&c) || static_cast<unsigned char>(c) == kNotText) {
             AddMessage("Couldn't recover from previous errors");
-            m_offset = m_lastOffset + 1;
+            EndUpdateRun();
             return;
         }
         if (c == '\n') return;

@@ -96,7 +96,6 @@ public:
     int InsertHistory(CVelocity& record);
 
 protected:
-    uint8_t m_key[kKeyBufferLength] = {};
     bool m_editQuote = false;  // "CALL_REMOTE.EDIT_QUOTE" of the update run
 
 private:

@@ -88,9 +88,6 @@ public:
     // missing row is success (0).
     int DeleteMarkup(const char* keyText);
 
-protected:
-    uint8_t m_key[kKeyBufferLength] = {};
-
 private:
     int WriteMarkup(CWhsMarkup& markup, bool insert);
 };

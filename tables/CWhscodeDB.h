@@ -43,9 +43,6 @@ public:
     // Deletes the product line; a missing one is success (0).
     int DeleteWhscode(const char* productLine);
 
-protected:
-    uint8_t m_key[kKeyBufferLength] = {};
-
 private:
     int WriteWhscode(CWhscode& line, bool insert);
 };

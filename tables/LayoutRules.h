@@ -46,7 +46,7 @@ void RejectIncompleteDates(std::span<const layout::LineField<T>> fields, std::st
         std::string_view text = line.substr(f.column, f.width);
         int64_t value = 0;
         if (datetext::ParseDate(text, &value) != datetext::Parse::kOk)
-            throw new CUpdateLineError("Invalid date " + CString(std::string(text)));
+            throw CUpdateLineError("Invalid date " + CString(std::string(text)));
     }
 }
 

@@ -42,7 +42,7 @@ std::string UpdateLine(std::span<const layout::LineField<R>> fields, R& record, 
 template <class Table, class R>
 int ChangeOrAdd(Table& table, int (Table::*update)(R&), int (Table::*insert)(R&), R& record) {
     int rc = (table.*update)(record);
-    if (rc == status::kKeyNotFound) rc = (table.*insert)(record);
+    if (rc == recman::kKeyNotFound) rc = (table.*insert)(record);
     return rc;
 }
 

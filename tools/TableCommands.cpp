@@ -227,7 +227,7 @@ int RunExport(const Invocation& call) {
     }
     for (rc = table->ExportFirst(&out); rc == 0; rc = table->ExportNext(&out)) {
     }
-    if (rc != status::kEndOfFile)
+    if (rc != recman::kEndOfFile)
         return Fail(kExitProblems, "export of " + std::string(info->fileName) +
                                        " stopped with status " + std::to_string(rc));
     return kExitOk;

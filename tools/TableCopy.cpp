@@ -32,7 +32,7 @@ int ReadDefinition(CBtrieveDB& table, std::vector<uint8_t>* definition) {
     int rc = table.Stat(definition->data(), &length, key);
     if (rc != 0) return rc;
     definition->resize(length);
-    return definition->size() < kCountOffset + sizeof(uint32_t) ? status::kWrongLength : 0;
+    return definition->size() < kCountOffset + sizeof(uint32_t) ? recman::kWrongLength : 0;
 }
 
 }  // namespace
@@ -69,7 +69,7 @@ int CopyTable(CBtrieveDB& from, CBtrieveDB& to, const std::string& toPath, uint3
     for (bool first = true;; first = false) {
         uint16_t size = kMaxRecord;
         rc = first ? from.StepFirst(record.data(), &size) : from.StepNext(record.data(), &size);
-        if (rc == status::kEndOfFile) break;
+        if (rc == recman::kEndOfFile) break;
         if (rc == 0) rc = to.Insert(record.data(), &size, key, 0);
         if (rc != 0) {
             to.AbortTransaction();
@@ -81,7 +81,7 @@ int CopyTable(CBtrieveDB& from, CBtrieveDB& to, const std::string& toPath, uint3
     if (rc != 0) return rc;
     if (ReadDefinition(to, &definition) != 0 || CountIn(definition) != *copied ||
         *copied != expected) {
-        return status::kWrongLength;
+        return recman::kWrongLength;
     }
     return 0;
 }

@@ -388,7 +388,7 @@ private:
         const uint32_t room = r.dataLength();
         if (room < row.data.size()) {
             if (room > 0) std::memcpy(r.data, row.data.data(), room);
-            return kDataBufferTooShort;
+            return kWrongLength;
         }
         std::memcpy(r.data, row.data.data(), row.data.size());
         r.setDataLength(static_cast<uint32_t>(row.data.size()));
@@ -486,7 +486,7 @@ private:
     int GetDirect(const Request& r, Cursor& c) {
         const int path = KeyPath(c, r.keyNumber);
         if (path < 0) return kInvalidKeyNumber;
-        if (r.dataLength() < 4) return kDataBufferTooShort;
+        if (r.dataLength() < 4) return kWrongLength;
         const Key& key = c.file->Layout().keys[static_cast<size_t>(path)];
         if (r.keyRoom() < (r.key ? key.length : 0)) return kKeyBufferTooShort;
         Reading(c);
@@ -498,7 +498,7 @@ private:
 
     int GetPosition(const Request& r, Cursor& c) {
         if (!c.hasRecord) return kInvalidPositioning;
-        if (r.dataLength() < 4) return kDataBufferTooShort;
+        if (r.dataLength() < 4) return kWrongLength;
         PutU32(r.data, static_cast<uint32_t>(c.pos));
         r.setDataLength(4);
         return kSuccess;
@@ -511,7 +511,7 @@ private:
         uint64_t count = 0;
         Reading(c);
         if (Status st = c.file->Count(&count); st != kSuccess) return st;
-        if (r.dataLength() < definition.size()) return kDataBufferTooShort;
+        if (r.dataLength() < definition.size()) return kWrongLength;
         std::memcpy(r.data, definition.data(), definition.size());
         PutU32(r.data + 6, count > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(count));
         r.setDataLength(static_cast<uint32_t>(definition.size()));
@@ -519,7 +519,7 @@ private:
     }
 
     int Version(const Request& r) {
-        if (r.dataLength() < 5) return kDataBufferTooShort;
+        if (r.dataLength() < 5) return kWrongLength;
         PutU16(r.data, kVersionMajor);
         PutU16(r.data + 2, kVersionMinor);
         r.data[4] = 'N';
@@ -566,7 +566,7 @@ private:
         const int path = KeyPath(c, r.keyNumber);
         if (path < 0) return kInvalidKeyNumber;
         const uint32_t length = r.dataLength();
-        if (!RightLength(layout, length)) return kDataBufferTooShort;
+        if (!RightLength(layout, length)) return kWrongLength;
         const Key& key = layout.keys[static_cast<size_t>(path)];
         if (r.keyRoom() < (r.key ? key.length : 0)) return kKeyBufferTooShort;
 
@@ -596,7 +596,7 @@ private:
         EndReading(c.file);
         const FileLayout& layout = c.file->Layout();
         const uint32_t length = r.dataLength();
-        if (!RightLength(layout, length)) return kDataBufferTooShort;
+        if (!RightLength(layout, length)) return kWrongLength;
 
         const Bytes data(reinterpret_cast<const char*>(r.data), length);
         const std::vector<Bytes> keys = EncodeAll(layout, r.data);

@@ -128,24 +128,40 @@ enum Operation : uint16_t {
     kStepPrevious = 35,
 };
 
-// Statuses (the classic numbering).
+// Statuses (the classic numbering): one list for the record manager and
+// for every layer above it. Table classes return them as int, and add no
+// number of their own; two numbers say a little more above the record
+// manager (12, 22), as their comments tell.
 enum Status : int {
     kSuccess = 0,
     kInvalidOperation = 1,  // an operation this engine does not offer
     kIoError = 2,
+    // The position block (or the table object) has no file open; a table
+    // class answers it without calling the record manager.
     kFileNotOpen = 3,
+    // Not found: no record qualifies for a read by key. Lookups fall back
+    // to their defaults; an update line's change becomes an insert.
     kKeyNotFound = 4,
     kDuplicateKey = 5,
     kInvalidKeyNumber = 6,
     kDifferentKeyNumber = 7,
     kInvalidPositioning = 8,
+    // End of file: get first/last of an empty file, get or step
+    // next/previous past the last record. Ends a browsing loop.
     kEndOfFile = 9,
     kKeyNotModifiable = 10,
     kInvalidFileName = 11,
+    // The record manager: no file at the path (open). A table class: the
+    // table does not offer the operation (ExportFirst, ExportNext and
+    // ExportRecord of a table without export).
     kFileNotFound = 12,
     kDiskFull = 18,
     kKeyBufferTooShort = 21,
-    kDataBufferTooShort = 22,
+    // The record manager: the data buffer is shorter than what it returns
+    // (a record, the statistics), or a record to insert or update has a
+    // length the file does not take. A table class: a record read, written
+    // or exported whose length is not the table's record length.
+    kWrongLength = 22,
     kCreateError = 25,
     kNotRecordManagerFile = 30,
     kTransactionError = 36,   // end or abort without a transaction

@@ -110,7 +110,7 @@ Status FromSqlite(int rc) {
         case SQLITE_AUTH:
             return kAccessDenied;
         case SQLITE_TOOBIG:
-            return kDataBufferTooShort;
+            return kWrongLength;
         default:
             return kIoError;
     }

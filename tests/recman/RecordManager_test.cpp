@@ -249,11 +249,11 @@ TEST_P(RecordManagerTest, WritesAreChecked) {
         {"duplicate descending key on insert", kInsert, Rec("A009", "X", 1, 1, 2000, 10),
          kDuplicateKey},
         {"record too short", kInsert, Rec("A009", "X", 1, 1, 2000, 50).substr(0, 23),
-         kDataBufferTooShort},
-        {"record too long", kInsert, Rec("A009", "X", 1, 1, 2000, 50) + "!", kDataBufferTooShort},
+         kWrongLength},
+        {"record too long", kInsert, Rec("A009", "X", 1, 1, 2000, 50) + "!", kWrongLength},
         {"id is not modifiable", kUpdate, Rec("A008", "SOUTH", 1, 1, 2020, -2), kKeyNotModifiable},
         {"quantity taken", kUpdate, Rec("A002", "SOUTH", 1, 1, 2020, 7), kDuplicateKey},
-        {"update of wrong length", kUpdate, seed[1] + "!", kDataBufferTooShort},
+        {"update of wrong length", kUpdate, seed[1] + "!", kWrongLength},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.op == kInsert ? file.Insert(c.record) : file.Update(c.record), c.status)
@@ -305,10 +305,10 @@ TEST_P(RecordManagerTest, PositioningErrors) {
 
 TEST_P(RecordManagerTest, ShortBufferGetsTheFirstBytesAnd22ButPositions) {
     const Read r = file.Get(kGetEqual, 0, "A002", 10);
-    EXPECT_EQ(r.status, kDataBufferTooShort);
+    EXPECT_EQ(r.status, kWrongLength);
     EXPECT_EQ(r.record, seed[1].substr(0, 10));
     EXPECT_EQ(Id(file.Get(kGetNext, 0)), "A003");
-    EXPECT_EQ(file.Get(kStepFirst, 0, "", 0).status, kDataBufferTooShort);
+    EXPECT_EQ(file.Get(kStepFirst, 0, "", 0).status, kWrongLength);
     EXPECT_EQ(Id(file.Get(kStepNext, 0)), "A002");
 }
 
@@ -372,7 +372,7 @@ TEST_P(RecordManagerTest, StatGivesTheSpecificationAndTheCount) {
     std::string expected = definition;
     expected.replace(6, 4, stat.record.substr(6, 4));
     EXPECT_EQ(stat.record, expected);
-    EXPECT_EQ(file.Stat(static_cast<uint32_t>(definition.size() - 1)).status, kDataBufferTooShort);
+    EXPECT_EQ(file.Stat(static_cast<uint32_t>(definition.size() - 1)).status, kWrongLength);
     ASSERT_EQ(file.Get(kGetFirst, 0).status, kSuccess);
     ASSERT_EQ(file.Delete(), kSuccess);
     EXPECT_EQ(file.Count(), 4u);
@@ -386,14 +386,14 @@ TEST_P(OwnFilesTest, VariableLengthRecords) {
     const std::string longer = "K002" + std::string(300, 'x');
     EXPECT_EQ(b.Insert("K001abcd"), kSuccess);
     EXPECT_EQ(b.Insert(longer), kSuccess);
-    EXPECT_EQ(b.Insert("K003abc"), kDataBufferTooShort) << "shorter than the fixed part";
+    EXPECT_EQ(b.Insert("K003abc"), kWrongLength) << "shorter than the fixed part";
 
     EXPECT_EQ(b.Get(kGetEqual, 0, "K001").record, "K001abcd");
     const Read whole = b.Get(kGetEqual, 0, "K002");
     ASSERT_EQ(whole.status, kSuccess);
     EXPECT_EQ(whole.record, longer);
     const Read part = b.Get(kGetEqual, 0, "K002", 100);
-    EXPECT_EQ(part.status, kDataBufferTooShort);
+    EXPECT_EQ(part.status, kWrongLength);
     EXPECT_EQ(part.record, longer.substr(0, 100));
 
     ASSERT_EQ(b.Update("K002short"), kSuccess);
@@ -641,7 +641,7 @@ TEST(RecordManagerVersion, Version) {
     EXPECT_GE(Get16(std::string(buffer, 2), 0), 1);
     length = 4;
     EXPECT_EQ(RecordManager(kVersion, scratch, buffer, &length, scratch, 255, 0),
-              kDataBufferTooShort);
+              kWrongLength);
 }
 
 TARVEL_ON_EVERY_STORE(RecordManagerTest);

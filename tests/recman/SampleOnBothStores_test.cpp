@@ -186,7 +186,7 @@ std::vector<std::string> Records(const char* fileName) {
         rc = first ? table->StepFirst(buffer.data(), &length)
                    : table->StepNext(buffer.data(), &length);
         if (rc != 0) {
-            EXPECT_EQ(rc, status::kEndOfFile);
+            EXPECT_EQ(rc, recman::kEndOfFile);
             break;
         }
         records.emplace_back(reinterpret_cast<const char*>(buffer.data()), length);

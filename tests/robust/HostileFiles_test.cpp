@@ -126,7 +126,7 @@ TEST(HostileFiles, TableFilesThatAreNotTablesAreRefusedAndLeftAlone) {
         CControlDB table;
         EXPECT_EQ(table.Open(), c.openStatus);
         CControl setting;
-        EXPECT_EQ(table.GetValue(setting, "SLS_CONTROL.SEQ"), status::kFileNotOpen);
+        EXPECT_EQ(table.GetValue(setting, "SLS_CONTROL.SEQ"), recman::kFileNotOpen);
 
         // The parameters fall back to their defaults; a pricing call that
         // cannot read a table it needs answers its failure value, never a

@@ -120,7 +120,7 @@ using tarvel_test::TestFolder;
 
 // Statuses by which a store says it could not answer.
 const int kFailures[] = {recman::kIoError,          recman::kDiskFull,
-                         recman::kDataBufferTooShort, recman::kNotRecordManagerFile,
+                         recman::kWrongLength, recman::kNotRecordManagerFile,
                          recman::kAccessDenied,     recman::kRecordLocked,
                          recman::kFileLocked};
 

@@ -145,8 +145,7 @@ TEST(FieldLayout, BadDateTextThrowsAndNoSlashesLeavesTheDate) {
     try {
         Parse<Sample>(dateOnly, "13/01/05  ", 0, s);
         ADD_FAILURE() << "month 13 accepted";
-    } catch (CUpdateLineError* e) {
-        e->Delete();
+    } catch (const CUpdateLineError&) {
     }
 }
 

@@ -89,8 +89,8 @@ TEST_F(UpdateRun, InsideTheCallersTransactionNothingIsCommitted) {
     EXPECT_EQ(reports, 12) << "one report per line: nothing is committed by the run";
     EXPECT_EQ(Stored(11), 0);
     ASSERT_EQ(table.AbortTransaction(), 0);
-    EXPECT_EQ(Stored(0), status::kKeyNotFound);
-    EXPECT_EQ(Stored(11), status::kKeyNotFound);
+    EXPECT_EQ(Stored(0), recman::kKeyNotFound);
+    EXPECT_EQ(Stored(11), recman::kKeyNotFound);
 }
 
 // A control table whose store loses the open batch once, at the line of
@@ -100,7 +100,7 @@ class LosingControlDB : public CControlDB {
     explicit LosingControlDB(int at) : m_at(at) {}
     void ProcessUpdateRecord(char firstChar) override {
         CControlDB::ProcessUpdateRecord(firstChar);
-        if (m_offset != static_cast<uint32_t>((m_at + 1) * LineLength())) return;
+        if (GetOffset() != static_cast<uint32_t>((m_at + 1) * LineLength())) return;
         AddMessageF("applied line %d", m_at);
         if (!m_lost) {
             m_lost = true;

@@ -41,7 +41,7 @@ TEST_F(AllowanceTest, EveryUpdateFileReplacesTheTable) {
     ASSERT_EQ(ApplyUpdate(table, AllowanceLine("C1", 1)), Messages{});
     ASSERT_EQ(ApplyUpdate(table, AllowanceLine("C2", 2)), Messages{});
     CAllowance a;
-    EXPECT_EQ(table.FindAllowance("C1", "ITEM1", "CS", a), status::kKeyNotFound);
+    EXPECT_EQ(table.FindAllowance("C1", "ITEM1", "CS", a), recman::kKeyNotFound);
     EXPECT_EQ(table.GetRecordCount(), 1u);
 }
 

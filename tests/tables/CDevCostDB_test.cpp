@@ -56,7 +56,7 @@ TEST_F(DevCostTest, EveryUpdateFileReplacesTheTable) {
     // Without asking for a rebuild: the old records go all the same.
     ASSERT_EQ(ApplyUpdate(table, DevCostLine("C3", 1026), 1026, false), Messages{});
     CDevCost d;
-    EXPECT_EQ(table.FindDevCost("C1", "ITEM1", "CS", d), status::kKeyNotFound);
+    EXPECT_EQ(table.FindDevCost("C1", "ITEM1", "CS", d), recman::kKeyNotFound);
     EXPECT_EQ(table.FindDevCost("c3", "item1", "cs", d), 0);
     EXPECT_EQ(table.GetRecordCount(), 1u);
 }

@@ -231,7 +231,7 @@ TEST_F(PriceContractTest, ExportWritesTheTextLine) {
 TEST_F(PriceContractTest, ClosedTableAnswersNotOpen) {
     CPriceContractDB closed;
     CPriceContract k;
-    EXPECT_EQ(closed.FindContract("CH1", "G1", "C1", "ITEM1", "CS", k), status::kFileNotOpen);
+    EXPECT_EQ(closed.FindContract("CH1", "G1", "C1", "ITEM1", "CS", k), recman::kFileNotOpen);
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ TEST_F(SpecialCustTest, EntriesByPartyExportAndDelete) {
     EXPECT_EQ(ApplyUpdate(table, "      CH01        S1    \n      CH09        S1    \n"),
               Messages{});
     CSpecialCust entry;
-    EXPECT_EQ(table.FindByListKey("      CH01        S1    ", entry), status::kKeyNotFound);
+    EXPECT_EQ(table.FindByListKey("      CH01        S1    ", entry), recman::kKeyNotFound);
     EXPECT_EQ(table.GetRecordCount(), 2u);
 }
 

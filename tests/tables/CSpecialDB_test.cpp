@@ -80,7 +80,7 @@ TEST_F(SpecialTest, FindFirstAndNextWalkTheSpecialsOfAnItemUnit) {
     EXPECT_EQ(s.m_specialNumber.str(), "S1    ");
     ASSERT_EQ(table.FindNext(CSpecialDB::kItemKey, false, s), 0);
     EXPECT_EQ(s.m_unit.str(), "EA ");  // the caller stops at another unit
-    EXPECT_EQ(table.FindNext(CSpecialDB::kItemKey, false, s), status::kEndOfFile);
+    EXPECT_EQ(table.FindNext(CSpecialDB::kItemKey, false, s), recman::kEndOfFile);
 }
 
 TEST_F(SpecialTest, EndedSpecialAnswersNotFoundUnlessEndTimeIsIgnored) {
@@ -92,13 +92,13 @@ TEST_F(SpecialTest, EndedSpecialAnswersNotFoundUnlessEndTimeIsIgnored) {
     ASSERT_EQ(table.InsertSpecial(ended), 0);
 
     CSpecial s;
-    EXPECT_EQ(table.FindFirst("ITEM1", "CS", false, s), status::kKeyNotFound);
+    EXPECT_EQ(table.FindFirst("ITEM1", "CS", false, s), recman::kKeyNotFound);
     EXPECT_EQ(s.m_specialNumber.str(), "S9    ");  // still unpacked
     EXPECT_EQ(table.FindFirst("ITEM1", "CS", true, s), 0);
 
     // An ended line also ends the stored special.
     EXPECT_EQ(ApplyUpdate(table, RecordLine("S9", "ITEM1", "CS", DateFromToday(-2))), Messages{});
-    EXPECT_EQ(table.FindFirst("ITEM1", "CS", true, s), status::kKeyNotFound);
+    EXPECT_EQ(table.FindFirst("ITEM1", "CS", true, s), recman::kKeyNotFound);
 }
 
 TEST_F(SpecialTest, DeleteLinesAndBadLines) {
@@ -121,7 +121,7 @@ TEST_F(SpecialTest, DeleteLinesAndBadLines) {
                         "Invalid Date at offset " + std::to_string(ends[3]),
                         "Invalid Record Format at offset " + std::to_string(ends[3] + 87)}));
     CSpecial s;
-    EXPECT_EQ(table.FindFirst("ITEM1", "CS", true, s), status::kKeyNotFound);
+    EXPECT_EQ(table.FindFirst("ITEM1", "CS", true, s), recman::kKeyNotFound);
     EXPECT_EQ(table.FindFirst("ITEM2", "CS", true, s), 0);
     EXPECT_EQ(table.GetRecordCount(), 1u);
 }

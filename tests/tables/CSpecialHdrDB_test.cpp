@@ -44,7 +44,7 @@ TEST_F(SpecialHdrTest, LineExportAndDelete) {
     EXPECT_EQ(tarvel_test::ExportAll(table), lines);
 
     EXPECT_EQ(ApplyUpdate(table, "S1    \nS9    \n"), Messages{});  // present, absent
-    EXPECT_EQ(table.FindHeader("S1", h), status::kKeyNotFound);
+    EXPECT_EQ(table.FindHeader("S1", h), recman::kKeyNotFound);
     EXPECT_EQ(table.FindHeader("S2", h), 0);
 }
 

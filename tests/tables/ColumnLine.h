@@ -68,7 +68,7 @@ inline std::string ExportAll(CBtrieveDB& table) {
     {
         CFile out;
         EXPECT_TRUE(out.Open(path, CFile::modeWrite | CFile::modeCreate));
-        for (int rc = table.ExportFirst(&out); rc != status::kEndOfFile;
+        for (int rc = table.ExportFirst(&out); rc != recman::kEndOfFile;
              rc = table.ExportNext(&out)) {
             EXPECT_EQ(rc, 0);
             if (rc != 0) break;

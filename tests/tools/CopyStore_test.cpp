@@ -39,7 +39,7 @@ std::vector<std::string> Contents(const std::string& dir) {
             const int rc = first ? table->StepFirst(buffer.data(), &length)
                                  : table->StepNext(buffer.data(), &length);
             if (rc != 0) {
-                EXPECT_EQ(rc, status::kEndOfFile) << info.fileName;
+                EXPECT_EQ(rc, recman::kEndOfFile) << info.fileName;
                 break;
             }
             records += std::to_string(length) + ":";

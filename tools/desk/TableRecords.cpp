@@ -37,7 +37,7 @@ std::string KeyText(std::string_view text) {
 int ForEachRecord(std::string_view fileName,
                   const std::function<void(const RecordFields&)>& visit) {
     const TableInfo* info = FindTable(fileName);
-    if (!info) return status::kNotSupported;
+    if (!info) return recman::kFileNotFound;
     std::unique_ptr<CBtrieveDB> table = info->make();
     const int rc = table->Open(info->fileName);
     if (rc != 0) return rc;
@@ -52,7 +52,7 @@ int ForEachRecord(CBtrieveDB& table, const TableInfo& info,
         uint16_t length = info.maxRecordLength;
         const int rc = first ? table.StepFirst(image.data(), &length)
                              : table.StepNext(image.data(), &length);
-        if (rc == status::kEndOfFile) return 0;
+        if (rc == recman::kEndOfFile) return 0;
         if (rc != 0) return rc;
         visit(RecordFields(info.describe(image.data(), length)));
     }

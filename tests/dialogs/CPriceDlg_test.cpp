@@ -38,8 +38,8 @@
 #include "tables/CSpecialDB.h"
 #include "tables/CWhscodeDB.h"
 #include "tables/CostCode.h"
-#include "tests/support/TestEnvironment.h"
 #include "tests/pricing/PricingFixture.h"
+#include "tests/support/TestEnvironment.h"
 #include "tests/ui/ScriptedUi.h"
 
 namespace tarvel_test {
@@ -78,7 +78,6 @@ class PriceDialogTest : public PricingTest {
     static TableRecords Tables() { return {}; }
 
   protected:
-
     // Replaces the item unit, price code, matrix, customer and rounding tables
     // by the records of tables.
     void WriteTables(const TableRecords& tables) {
@@ -212,8 +211,9 @@ class PriceDialogTest : public PricingTest {
     std::unique_ptr<CPriceDlg> Dialog(const char* code, std::vector<std::string> script) {
         ScriptedUi ui(m_folder, script);
         EXPECT_TRUE(LoadContext("C1"));
-        auto dialog = std::make_unique<CPriceDlg>(Env(), "I1", "CS", "LINE TEXT", code, 7, 12.0f, 36.0f, 1,
-                                                  10.0f, 12.5f, 8.0f, 8.0f, 3.0f, 9.0f, nullptr);
+        auto dialog =
+            std::make_unique<CPriceDlg>(Env(), "I1", "CS", "LINE TEXT", code, 7, 12.0f, 36.0f, 1,
+                                        10.0f, 12.5f, 8.0f, 8.0f, 3.0f, 9.0f, nullptr);
         dialog->DoModal();
         return dialog;
     }
@@ -748,14 +748,15 @@ class SalesCostShown : public CPriceDlg {
 TEST_F(PriceDialogTest, AKeyedSalesCostPricesAgain) {
     ScriptedUi ui(m_folder, {"click 1004", "text 235 9", "dump", "leave 235", "cancel"});
     ASSERT_TRUE(LoadContext("C1"));
-    SalesCostShown dialog(Env(), "I1", "CS", "", "MN  ", 0, 12, 36, 1, 10, 12.5f, 8, 8, 0, 9, nullptr);
+    SalesCostShown dialog(Env(), "I1", "CS", "", "MN  ", 0, 12, 36, 1, 10, 12.5f, 8, 8, 0, 9,
+                          nullptr);
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
     std::vector<std::string> lines = ui.Lines();
     EXPECT_EQ(Shown(lines, IDC_PRICE), "    14.06");      // last margin: 9 / 0.64
     EXPECT_EQ(Shown(lines, IDC_COST_CODE), "DOO\\nAOO");  // 9.00
     EXPECT_EQ(Shown(lines, IDC_SALES_COST), "9");
     EXPECT_EQ(dialog.GetDlgItemText(IDC_SALES_COST), "9.00");  // shown again on leaving
-    EXPECT_DOUBLE_EQ(dialog.m_altCost2, 9);
+    EXPECT_DOUBLE_EQ(dialog.m_costS, 9);
 }
 
 // ---- Costs in code -----------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "platform/ui/UserInterface.h"
 #include "pricing/CustomerContext.h"
 #include "pricing/Environment.h"
+#include "pricing/LastMarginPrice.h"
 #include "pricing/RequestText.h"
 #include "pricing/ValidatePrice.h"
 #include "tables/CostCode.h"
@@ -223,9 +224,9 @@ double CPriceDlg::MethodPrice() const {
         case kOneTimeDeal:
             return KeyedPrice();
         case kLastMargin:
-            if (m_lastCost < m_costS && m_lastPrice > 0)
-                return m_lastMarginPct >= 100 ? 0 : m_costS / (1 - m_lastMarginPct / 100);
-            return m_lastPrice;
+            // Over the line's S cost as it stands; the price is cut to cents when shown.
+            return pricing::LastMarginPrice({m_lastPrice, m_lastCost, m_lastMarginPct}, m_costS,
+                                            m_costS, /*wholeCents=*/false);
         case kMatrix: {
             int entry = ComboGetCurSel(IDC_PRICE_CODE);
             if (entry < 0) return KeyedPrice();

@@ -11,6 +11,7 @@
 #include "pricing/CustomerMarkup.h"
 #include "pricing/Environment.h"
 #include "pricing/IndentTrace.h"
+#include "pricing/LastMarginPrice.h"
 #include "pricing/MatrixPrice.h"
 #include "pricing/MethodCode.h"
 #include "pricing/PriceRule.h"
@@ -172,12 +173,11 @@ Outcome LastMarginStep(LineValues& line, Trace* trace) {
     const CItemUnit& unit = line.itemUnit;
     bool deviated = line.env.params.m_bSubtractDealLastMargin && HasDeviatedCost(&line.devCost);
     double cost = deviated ? line.devCost.costS : unit.m_salesCost;
-    double price = request.lastPrice;
-    if (request.lastCost < unit.m_salesCost && request.lastPrice > 0) {
-        double m = line.lastMarginPct;
-        price = m >= 100 ? 0 : Cents(cost / (1 - m / 100));
+    LastSale sale{request.lastPrice, request.lastCost, line.lastMarginPct};
+    double price = LastMarginPrice(sale, unit.m_salesCost, cost, /*wholeCents=*/true);
+    if (CostRoseSince(sale, unit.m_salesCost)) {
         Note(trace, "cost rose: %s cost %.4f at the last margin %.4f %% gives %.4f",
-             deviated ? "deviated S" : "S", cost, m, price);
+             deviated ? "deviated S" : "S", cost, sale.marginPct, price);
     } else {
         Note(trace, "cost did not rise: the last price %.4f", price);
     }

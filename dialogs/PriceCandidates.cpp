@@ -1,6 +1,5 @@
 #include "dialogs/PriceCandidates.h"
 
-#include <cstring>
 #include <optional>
 
 #include "pricing/ContractPrice.h"
@@ -29,9 +28,6 @@ using namespace price_method;
 using pricing::PutField;
 
 namespace {
-
-// The text of a method code field: its characters up to the first zero byte.
-std::string CodeText(const char (&code)[5]) { return std::string(code, strnlen(code, 4)); }
 
 // The customer the candidates are for, as the pricing context holds it.
 struct Customer {
@@ -87,7 +83,7 @@ void PriceContract(const pricing::Environment& env, PriceCandidates& c, const Pr
     if (pricing::ContractPrice(env, &data, &c.devCost, nullptr) != 0 || data.found != 1) return;
     c.available[kPriceContract] = true;
     c.price[kPriceContract] = data.price;
-    c.code[kPriceContract] = CodeText(data.methodCode);
+    c.code[kPriceContract] = pricing::MethodCodeText(data.methodCode);
     if (data.ownCosts) c.contractCosts = {data.cost, data.costO, data.costI};
 }
 
@@ -166,7 +162,7 @@ void Quote(const pricing::Environment& env, PriceCandidates& c, const PriceLine&
     if (pricing::QuotePrice(env, &data, nullptr) == -1) return;
     c.available[kQuote] = true;
     c.price[kQuote] = data.price;
-    c.code[kQuote] = CodeText(data.methodCode);
+    c.code[kQuote] = pricing::MethodCodeText(data.methodCode);
 }
 
 void CostPlus(const pricing::Environment& env, PriceCandidates& c, const PriceLine& line,
@@ -182,7 +178,7 @@ void CostPlus(const pricing::Environment& env, PriceCandidates& c, const PriceLi
     if (data.found == 1) {
         c.available[kCostPlus] = true;
         c.price[kCostPlus] = data.price;
-        c.code[kCostPlus] = CodeText(data.methodCode);
+        c.code[kCostPlus] = pricing::MethodCodeText(data.methodCode);
     } else if (env.customer.m_bMarkupOn) {
         // The customer's (or its chain's) own markup over the line's costs as
         // they are; a margin of 100 or more stands at 99 for this price only.

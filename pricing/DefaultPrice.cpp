@@ -193,7 +193,7 @@ void ChooseFinalPrice(const SystemParameters& params, DefaultPriceData& request,
                                            : "loses to the contract");
     if (quoteWins) {
         out.price = request.quotePrice;
-        out.code = std::string(request.quoteMethodCode, strnlen(request.quoteMethodCode, 4));
+        out.code = MethodCodeText(request.quoteMethodCode);
         if (trace) out.how = yielded ? "Price Quote, over " + out.how : "Price Quote";
     } else if (yielded && request.dealFlag) {
         out.price -= request.dealAmount;

@@ -1,6 +1,10 @@
 #include "pricing/MethodCode.h"
 
+#include <cstring>
+
 namespace pricing {
+
+std::string MethodCodeText(const char (&field)[5]) { return std::string(field, strnlen(field, 4)); }
 
 std::string MarketCode(int level) { return kMarketMark + std::to_string(level) + " "; }
 

@@ -61,6 +61,10 @@ constexpr std::string_view TrimmedCode(std::string_view code) {
     return end == std::string_view::npos ? std::string_view() : code.substr(0, end + 1);
 }
 
+// The text of a request's method code field: its characters up to the first
+// zero byte, at most four.
+std::string MethodCodeText(const char (&field)[5]);
+
 // The code of the market price at level (0 to 9): "M", the digit and a blank.
 std::string MarketCode(int level);
 

@@ -1,7 +1,6 @@
 #include "pricing/SequenceWalk.h"
 
 #include <algorithm>
-#include <cstring>
 #include <optional>
 #include <utility>
 
@@ -34,9 +33,6 @@ struct Yield {
     std::string how;
 };
 using Outcome = std::optional<Yield>;
-
-// The text of a request's code field: its characters up to the first zero byte.
-std::string CodeText(const char (&code)[5]) { return std::string(code, strnlen(code, 4)); }
 
 // text without its trailing blanks.
 std::string Trimmed(const CString& text) {
@@ -87,7 +83,7 @@ Outcome PriceContractStep(LineValues& line, Trace* trace) {
         if (data.costO > 0) request.lineCostO = data.costO;
         if (data.cost > 0) request.lineCost = data.cost;
     }
-    return Yield{data.price, CodeText(data.methodCode),
+    return Yield{data.price, MethodCodeText(data.methodCode),
                  trace ? "contract " + Trimmed(contract.m_contractNumber) : ""};
 }
 
@@ -122,7 +118,8 @@ Outcome CostPlusStep(LineValues& line, Trace* trace) {
     data.itemUnit = &line.itemUnit;
     WhsMarkupPrice(line.env, &data, &line.devCost, trace);
     if (data.found == 1)
-        return Yield{data.price, CodeText(data.methodCode), Words(trace, "product line markup")};
+        return Yield{data.price, MethodCodeText(data.methodCode),
+                     Words(trace, "product line markup")};
     if (!c.m_bMarkupOn) {
         Note(trace, "no markup for the customer or its chain");
         return std::nullopt;

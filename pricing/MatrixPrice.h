@@ -16,11 +16,11 @@ namespace pricing {
 // takes the line's costs and the item unit's A cost.
 double MatrixCost(char costLetter, const LineCosts& costs, double costA);
 
-// The cost a matrix row's cost letter names for a pricing method. With a deviated cost in force:
-// O, I, any other letter the deviated O, I, S cost, but A the item unit's A
-// cost. Without: the alternate cost when altCost is set, else the item
-// unit's O, A, I (with freight when it is added to cost) or, for any other
-// letter, S cost.
+// The cost a matrix row's cost letter names for MatrixPrice and the default
+// price sequence. With a deviated cost in force: O, I, any other letter the
+// deviated O, I, S cost, but A the item unit's A cost. Without: the alternate
+// cost when altCost is set, else the item unit's O, A, I (with freight when
+// it is added to cost) or, for any other letter, S cost.
 double MatrixCost(const SystemParameters& params, const CItemUnit& itemUnit, char costLetter,
                   const DeviatedCostData* devCost, bool altCost);
 

@@ -6,10 +6,11 @@
 #include "dialogs/CCalcDlg.h"
 #include "dialogs/PriceFigures.h"
 #include "dialogs/PriceTemplate.h"
-#include "pricing/Environment.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/UserInterface.h"
 #include "pricing/CustomerContext.h"
+#include "pricing/Environment.h"
+#include "pricing/LastMarginPrice.h"
 #include "pricing/RequestText.h"
 #include "pricing/ValidatePrice.h"
 #include "tables/CostCode.h"
@@ -36,13 +37,14 @@ struct SequenceSlot {
 // The off-margin minimum of ValidatePrice is taken over the O cost when
 // margins are based on it, else over the sales cost.
 unsigned char MarginBaseByte(const pricing::SystemParameters& params) {
-    return params.m_marginBase == 'O' ? 0 : 1; }
+    return params.m_marginBase == 'O' ? 0 : 1;
+}
 
 }  // namespace
 
 CPriceDlg::CPriceDlg(const pricing::Environment& env, const char* itemNumber, const char* unit,
-                     const char* lineText, const char* methodCode, unsigned char dialogByteB, float price,
-                     float lastMarginPct, unsigned char lastMarginRequest, float costS,
+                     const char* lineText, const char* methodCode, unsigned char dialogByteB,
+                     float price, float lastMarginPct, unsigned char lastMarginRequest, float costS,
                      float lastPrice, float lastCost, float costO, float dialogValue, float costI,
                      HWND parent)
     : CDialog(PriceSelectionTemplate(), parent), m_env(env) {
@@ -69,7 +71,7 @@ CPriceDlg::CPriceDlg(const pricing::Environment& env, const char* itemNumber, co
     m_lastMarginPct = lastMarginPct;
     m_lastPrice = lastPrice;
     m_lastCost = lastCost;
-    m_altCost2 = costS;
+    m_costS = costS;
     m_costO = costO;
     m_costI = costI;
     m_bDeviatedDealCosts = m_env.params.m_bDisplayDealCost && m_candidates.devCost.found == 1;
@@ -92,7 +94,7 @@ CPriceDlg::CPriceDlg(const pricing::Environment& env, const char* itemNumber, co
     Bind(Notify::kClicked, IDC_MARGIN_SWITCH, [this] { OnMarginSwitch(); });
     Bind(Notify::kChange, IDC_SALES_COST, [this] { OnSalesCostChange(); });
     Bind(Notify::kKillFocus, IDC_SALES_COST,
-         [this] { SetDlgItemText(IDC_SALES_COST, figures::CostText(m_altCost2).c_str()); });
+         [this] { SetDlgItemText(IDC_SALES_COST, figures::CostText(m_costS).c_str()); });
     Bind(Notify::kClicked, IDC_CALCULATOR, [this] { OnCalculator(); });
 }
 
@@ -107,7 +109,7 @@ bool CPriceDlg::OnInitDialog() {
     CreateMethodButtons();
     FillPriceCodes();
     Preselect(m_incomingCode);
-    SetDlgItemText(IDC_SALES_COST, figures::CostText(m_altCost2).c_str());
+    SetDlgItemText(IDC_SALES_COST, figures::CostText(m_costS).c_str());
     EnableDlgItem(IDC_MARGIN, m_bShowMargin);
     // The price code belongs to Matrix; without a Matrix button it cannot be used.
     EnableDlgItem(IDC_PRICE_CODE, HasButton(kMatrix));
@@ -222,14 +224,14 @@ double CPriceDlg::MethodPrice() const {
         case kOneTimeDeal:
             return KeyedPrice();
         case kLastMargin:
-            if (m_lastCost < m_altCost2 && m_lastPrice > 0)
-                return m_lastMarginPct >= 100 ? 0 : m_altCost2 / (1 - m_lastMarginPct / 100);
-            return m_lastPrice;
+            // Over the line's S cost as it stands; the price is cut to cents when shown.
+            return pricing::LastMarginPrice({m_lastPrice, m_lastCost, m_lastMarginPct}, m_costS,
+                                            m_costS, /*wholeCents=*/false);
         case kMatrix: {
             int entry = ComboGetCurSel(IDC_PRICE_CODE);
             if (entry < 0) return KeyedPrice();
             return m_candidates.MatrixPrice(m_candidates.priceCodes[entry],
-                                            {m_altCost2, m_costO, m_costI});
+                                            {m_costS, m_costO, m_costI});
         }
         case kMarketCost:
             return m_candidates.available[kMarketCost] ? m_candidates.price[kMarketCost]
@@ -242,7 +244,7 @@ double CPriceDlg::MethodPrice() const {
 }
 
 double CPriceDlg::MarginCost() const {
-    double s = m_env.params.m_bDisplayDealCost ? m_dealCostS : m_altCost2;
+    double s = m_env.params.m_bDisplayDealCost ? m_dealCostS : m_costS;
     if (m_method == kPriceContract && m_candidates.contractCosts.s > 0)
         s = m_candidates.contractCosts.s;
     switch (m_env.params.m_marginBase) {
@@ -266,7 +268,7 @@ void CPriceDlg::Refresh() {
     m_strCost = "";
     if (m_env.params.m_costLevel >= 1) {
         bool deal = m_env.params.m_bDisplayDealCost;
-        m_strCost = EncodeCost(static_cast<float>(deal ? m_dealCostS : m_altCost2), true, false);
+        m_strCost = EncodeCost(static_cast<float>(deal ? m_dealCostS : m_costS), true, false);
         if (m_env.params.m_costLevel > 1) {
             m_strCost += "\n";
             m_strCost += EncodeCost(static_cast<float>(deal ? m_dealCostO : m_costO), true, false);
@@ -328,8 +330,8 @@ void CPriceDlg::OnMarginSwitch() {
 }
 
 void CPriceDlg::OnSalesCostChange() {
-    m_altCost2 = figures::KeyedNumber(GetDlgItemText(IDC_SALES_COST).str());
-    if (!m_bDeviatedDealCosts) m_dealCostS = m_altCost2;
+    m_costS = figures::KeyedNumber(GetDlgItemText(IDC_SALES_COST).str());
+    if (!m_bDeviatedDealCosts) m_dealCostS = m_costS;
     Refresh();
 }
 
@@ -369,9 +371,9 @@ void CPriceDlg::OnOK() {
                    : m_method == kMatrix ? CString(EntryCode(m_candidates.priceCodes[entry]))
                                          : CString(m_candidates.code[m_method]);
     // A price contract with its own costs prices the line at them.
-    LineCosts costs{m_altCost2, m_costO, m_costI};
+    pricing::LineCosts costs{m_costS, m_costO, m_costI};
     if (m_method == kPriceContract) {
-        const LineCosts& own = m_candidates.contractCosts;
+        const pricing::LineCosts& own = m_candidates.contractCosts;
         if (own.s > 0) costs.s = own.s;
         if (own.o > 0) costs.o = own.o;
         if (own.i > 0) costs.i = own.i;
@@ -386,7 +388,7 @@ void CPriceDlg::OnOK() {
         return;
     m_strMethod = code;
     m_price = price;
-    m_altCost2 = costs.s;
+    m_costS = costs.s;
     m_costO = costs.o;
     m_costI = costs.i;
     EndDialog(IDOK);

@@ -23,7 +23,7 @@
 // OK: Matrix needs a price code (else the warning "Select a Price Code for
 // Matrix Pricing"); then the price is checked with ValidatePrice and the
 // dialog closes with IDOK only when it is accepted (possibly raised to a
-// minimum). On IDOK m_strMethod, m_price and the costs m_altCost2 (S),
+// minimum). On IDOK m_strMethod, m_price and the costs m_costS (S),
 // m_costO and m_costI hold the choice; on Cancel nothing is meant to be
 // taken from the dialog.
 #ifndef TARVEL_DIALOGS_CPRICEDLG_H
@@ -43,9 +43,9 @@ class CPriceDlg : public CDialog {
     // method's candidate at once (PriceCandidates.h).
     // env is read while the dialog lives (the caller keeps what it refers to).
     CPriceDlg(const pricing::Environment& env, const char* itemNumber, const char* unit,
-              const char* lineText, const char* methodCode, unsigned char dialogByteB, float price, float lastMarginPct,
-              unsigned char lastMarginRequest, float costS, float lastPrice, float lastCost,
-              float costO, float dialogValue, float costI, HWND parent);
+              const char* lineText, const char* methodCode, unsigned char dialogByteB, float price,
+              float lastMarginPct, unsigned char lastMarginRequest, float costS, float lastPrice,
+              float lastCost, float costO, float dialogValue, float costI, HWND parent);
 
     // The methods that have a button, in the order of their buttons (after
     // the dialog started).
@@ -53,7 +53,7 @@ class CPriceDlg : public CDialog {
 
     CString m_strMethod;     // the chosen method's code (at most 4 characters)
     double m_price = 0;      // the chosen method's price, at two decimals
-    double m_altCost2 = 0;   // the line's S cost
+    double m_costS = 0;      // the line's S cost
     double m_costO = 0;      // the line's O cost
     double m_costI = 0;      // the line's I cost
     double m_dealCostS = 0;  // the same costs net of deals: the deviated

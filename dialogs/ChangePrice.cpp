@@ -42,11 +42,12 @@ int ChangePrice(const pricing::Environment& env, ChangePriceData* request, HWND 
                      parent);
     int result = dialog.DoModal();
     if (result != IDOK) return result;
-    pricing::WriteMethodCode(request->methodCode, dialog.m_strMethod.Left(4).str());
+    pricing::WriteMethodCode(request->methodCode, dialog.m_strMethod.Left(4).str(),
+                             pricing::CodePadding::kZeroBytes);
     request->closing = 0;
     request->dialogByteB = 0;
     request->price = static_cast<float>(dialog.m_price);
-    request->costS = static_cast<float>(dialog.m_altCost2);
+    request->costS = static_cast<float>(dialog.m_costS);
     request->costO = static_cast<float>(dialog.m_costO);
     request->costI = static_cast<float>(dialog.m_costI);
     return result;

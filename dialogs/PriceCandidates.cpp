@@ -1,15 +1,19 @@
 #include "dialogs/PriceCandidates.h"
 
-#include <cstring>
 #include <optional>
 
 #include "pricing/ContractPrice.h"
 #include "pricing/CostChoice.h"
 #include "pricing/CustomPrograms.h"
 #include "pricing/CustomerContext.h"
+#include "pricing/CustomerMarkup.h"
 #include "pricing/DefaultPrice.h"
 #include "pricing/DeviatedCost.h"
 #include "pricing/ItemPricingFlags.h"
+#include "pricing/MarketPrice.h"
+#include "pricing/MatrixColumn.h"
+#include "pricing/MatrixPrice.h"
+#include "pricing/MethodCode.h"
 #include "pricing/PriceRule.h"
 #include "pricing/QuotePrice.h"
 #include "pricing/RequestText.h"
@@ -24,11 +28,6 @@ using namespace price_method;
 using pricing::PutField;
 
 namespace {
-
-constexpr int kPriceLevels = 10;
-
-// The text of a method code field: its characters up to the first zero byte.
-std::string CodeText(const char (&code)[5]) { return std::string(code, strnlen(code, 4)); }
 
 // The customer the candidates are for, as the pricing context holds it.
 struct Customer {
@@ -56,21 +55,22 @@ std::vector<CPriceCode> ReadPriceCodes() {
 }
 
 // The Market Cost candidate: the item unit's price at the market level of the
-// customer's price code (level 0 when the customer's code is not found; none
-// for a code whose level names no price of the unit).
+// customer's price code (none for a code whose level names no price of the
+// unit).
 void MarketCost(PriceCandidates& c) {
-    int level = 0;
+    const CPriceCode* customerCode = nullptr;
     for (const CPriceCode& code : c.priceCodes)
         if (pricing::FixedText(code.m_priceCode.str(), 4) == c.customerPriceCode)
-            level = code.m_marketLevel - 1;
-    if (level < 0 || level >= kPriceLevels) return;
-    c.price[kMarketCost] = c.itemUnit.m_levelPrice[level];
+            customerCode = &code;
+    int level = pricing::MarketLevel(customerCode);
+    if (!pricing::IsPriceLevel(level)) return;
+    c.price[kMarketCost] = pricing::MarketPrice(c.itemUnit, level);
     c.available[kMarketCost] = c.price[kMarketCost] > 0;
-    c.code[kMarketCost] = "M" + std::to_string(level) + " ";
+    c.code[kMarketCost] = pricing::MarketCode(level);
 }
 
-void PriceContract(const pricing::Environment& env, PriceCandidates& c, const PriceLine& line, const Customer& customer,
-                   CItemUnit* itemUnit) {
+void PriceContract(const pricing::Environment& env, PriceCandidates& c, const PriceLine& line,
+                   const Customer& customer, CItemUnit* itemUnit) {
     CPriceContractDB table;
     CPriceContract contract;
     if (table.Open() != 0 ||
@@ -83,7 +83,7 @@ void PriceContract(const pricing::Environment& env, PriceCandidates& c, const Pr
     if (pricing::ContractPrice(env, &data, &c.devCost, nullptr) != 0 || data.found != 1) return;
     c.available[kPriceContract] = true;
     c.price[kPriceContract] = data.price;
-    c.code[kPriceContract] = CodeText(data.methodCode);
+    c.code[kPriceContract] = pricing::MethodCodeText(data.methodCode);
     if (data.ownCosts) c.contractCosts = {data.cost, data.costO, data.costI};
 }
 
@@ -100,7 +100,8 @@ void PurchaseContract(PriceCandidates& c, const PriceLine& line, const Customer&
 
 // The default price of the line without a final selection, for a special
 // that gives only a deal. None when the line cannot be priced.
-std::optional<DefaultPriceData> DefaultPriceOfLine(const pricing::Environment& env, const PriceLine& line,
+std::optional<DefaultPriceData> DefaultPriceOfLine(const pricing::Environment& env,
+                                                   const PriceLine& line,
                                                    const Customer& customer) {
     DefaultPriceData data{};
     PutField(data.customerNumber, customer.number);
@@ -119,7 +120,8 @@ std::optional<DefaultPriceData> DefaultPriceOfLine(const pricing::Environment& e
     return data;
 }
 
-void Special(const pricing::Environment& env, PriceCandidates& c, const PriceLine& line, const Customer& customer) {
+void Special(const pricing::Environment& env, PriceCandidates& c, const PriceLine& line,
+             const Customer& customer) {
     SpecialPriceData data{};
     PutField(data.itemNumber, line.itemNumber);
     PutField(data.unit, line.unit);
@@ -128,7 +130,7 @@ void Special(const pricing::Environment& env, PriceCandidates& c, const PriceLin
     PutField(data.customerNumber, customer.number);
     data.includeRestricted = 1;
     pricing::CalcSpecialPrice(&data, nullptr);
-    c.code[kSpecial] = data.restricted ? "SP  " : "FP  ";
+    c.code[kSpecial] = data.restricted ? pricing::kRestrictedSpecialCode : pricing::kSpecialCode;
     if (data.specialFound == 1) {
         c.available[kSpecial] = true;
         c.price[kSpecial] = data.specialPrice;
@@ -148,8 +150,8 @@ void Special(const pricing::Environment& env, PriceCandidates& c, const PriceLin
     if (!c.available[kSpecial]) c.price[kSpecial] = 0;
 }
 
-void Quote(const pricing::Environment& env, PriceCandidates& c, const PriceLine& line, const Customer& customer,
-           CItemUnit* itemUnit) {
+void Quote(const pricing::Environment& env, PriceCandidates& c, const PriceLine& line,
+           const Customer& customer, CItemUnit* itemUnit) {
     QuotePriceData data{};
     PutField(data.itemNumber, line.itemNumber);
     PutField(data.unit, line.unit);
@@ -160,35 +162,11 @@ void Quote(const pricing::Environment& env, PriceCandidates& c, const PriceLine&
     if (pricing::QuotePrice(env, &data, nullptr) == -1) return;
     c.available[kQuote] = true;
     c.price[kQuote] = data.price;
-    c.code[kQuote] = CodeText(data.methodCode);
+    c.code[kQuote] = pricing::MethodCodeText(data.methodCode);
 }
 
-// The customer's (or its chain's) own markup applied to the line's cost.
-double CustomerMarkupPrice(const pricing::Environment& env, const PriceLine& line, const CItemUnit& itemUnit) {
-    const pricing::CustomerPricingContext& m = env.customer;
-    double price = 0;
-    if (!m.m_bZeroPrice) {
-        double cost = m.m_markupCostLetter == 'I'   ? line.costI
-                      : m.m_markupCostLetter == 'S' ? line.costS
-                                                    : line.costO;
-        double markup = m.m_markupValue;
-        if (m.m_markupMethodLetter == 'C') {
-            price = pricing::AmountPrice(cost, markup);
-        } else if (m.m_markupMethodLetter == 'P') {
-            price = pricing::MarkupPrice(cost, markup);
-        } else {
-            if (markup >= 100) markup = 99;
-            price = cost / (1 - markup / 100);
-        }
-        price += m.m_markupAddOn;
-    }
-    price = pricing::Cents(price);
-    pricing::Round(&itemUnit, &price, nullptr);
-    return price;
-}
-
-void CostPlus(const pricing::Environment& env, PriceCandidates& c, const PriceLine& line, const Customer& customer,
-              CItemUnit* itemUnit) {
+void CostPlus(const pricing::Environment& env, PriceCandidates& c, const PriceLine& line,
+              const Customer& customer, CItemUnit* itemUnit) {
     WhsMarkupPriceData data{};
     PutField(data.itemNumber, line.itemNumber);
     PutField(data.unit, line.unit);
@@ -200,11 +178,17 @@ void CostPlus(const pricing::Environment& env, PriceCandidates& c, const PriceLi
     if (data.found == 1) {
         c.available[kCostPlus] = true;
         c.price[kCostPlus] = data.price;
-        c.code[kCostPlus] = CodeText(data.methodCode);
+        c.code[kCostPlus] = pricing::MethodCodeText(data.methodCode);
     } else if (env.customer.m_bMarkupOn) {
+        // The customer's (or its chain's) own markup over the line's costs as
+        // they are; a margin of 100 or more stands at 99 for this price only.
+        double cost = pricing::CustomerMarkupCost(env.customer.m_markupCostLetter,
+                                                  {line.costS, line.costO, line.costI});
         c.available[kCostPlus] = true;
-        c.price[kCostPlus] = CustomerMarkupPrice(env, line, c.itemUnit);
-        c.code[kCostPlus] = "FM  ";
+        c.price[kCostPlus] = pricing::CustomerMarkupPrice(
+            env.customer, cost, c.itemUnit, {.keepMarginCap = false, .centsBeforeRounding = true},
+            nullptr);
+        c.code[kCostPlus] = pricing::kCustomerMarkupCode;
     }
 }
 
@@ -219,18 +203,15 @@ void Produce(const pricing::Environment& env, PriceCandidates& c, const Customer
 
 }  // namespace
 
-double PriceCandidates::MatrixPrice(const CPriceCode& priceCode, const LineCosts& costs) const {
-    int column = priceCode.m_matrixColumn - 1;
-    bool inMatrix = hasMatrix && column >= 0 && column < CPricing::kColumns;
-    double value = inMatrix ? matrix.m_value[column] : 0.0;
-    char method = inMatrix ? matrix.m_methodLetter[column] : ' ';
-    char letter = hasMatrix ? matrix.m_costLetter : 'S';
-    double cost = letter == 'O'   ? costs.o
-                  : letter == 'I' ? costs.i
-                  : letter == 'A' ? itemUnit.m_costA
-                                  : costs.s;
-    double result =
-        method == 'M' && value >= 100 ? 0.0 : pricing::MatrixColumnPrice(method, value, cost);
+double PriceCandidates::MatrixPrice(const CPriceCode& priceCode,
+                                    const pricing::LineCosts& costs) const {
+    // No value and blank letters: the S cost as it is.
+    pricing::MatrixColumn column;
+    if (hasMatrix && !pricing::ReadMatrixColumn(matrix, priceCode.m_matrixColumn, column))
+        column.costLetter = matrix.m_costLetter;
+    double cost = pricing::MatrixCost(column.costLetter, costs, itemUnit.m_costA);
+    double result = pricing::MatrixColumnPrice<double>(column.methodLetter, column.value, cost,
+                                                       pricing::HighMatrixMargin::kZero);
     pricing::Round(&itemUnit, &result, nullptr);
     return result;
 }
@@ -240,12 +221,12 @@ PriceCandidates FindPriceCandidates(const pricing::Environment& env, const Price
     Customer customer = ContextCustomer(env);
     c.customerPriceCode = pricing::FixedText(env.customer.m_priceCode.str(), 4, true);
     for (Method always : {kManual, kOneTimeDeal, kMatrix, kNoCharge}) c.available[always] = true;
-    c.code[kManual] = "MN  ";
-    c.code[kOneTimeDeal] = "1X  ";
-    c.code[kPurchaseContract] = "BT  ";
-    c.code[kLastMargin] = "LM  ";
-    c.code[kProduce] = "CSTM";
-    c.code[kNoCharge] = "NC  ";
+    c.code[kManual] = pricing::kManualCode;
+    c.code[kOneTimeDeal] = pricing::kOneTimeDealCode;
+    c.code[kPurchaseContract] = pricing::kPurchaseContractCode;
+    c.code[kLastMargin] = pricing::kLastMarginCode;
+    c.code[kProduce] = pricing::kCustomCode;
+    c.code[kNoCharge] = pricing::kNoChargeCode;
 
     PutField(c.devCost.customerNumber, customer.number);
     PutField(c.devCost.itemNumber, line.itemNumber);
@@ -253,7 +234,9 @@ PriceCandidates FindPriceCandidates(const pricing::Environment& env, const Price
     pricing::GetDeviatedCostData(&c.devCost, nullptr);
     if (!pricing::HasDeviatedCost(&c.devCost)) c.devCost.found = 0;
 
-    c.available[kLastMargin] = line.lastMarginRequest && pricing::ReadItemPricingFlags(line.itemNumber.c_str()).lastMarginAllowed;
+    c.available[kLastMargin] =
+        line.lastMarginRequest &&
+        pricing::ReadItemPricingFlags(line.itemNumber.c_str()).lastMarginAllowed;
 
     c.priceCodes = ReadPriceCodes();
     CItemUnit* itemUnit = nullptr;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "dialogs/PriceMethods.h"
+#include "pricing/CostChoice.h"
 #include "pricing/Environment.h"
 #include "tables/CPriceCodeDB.h"
 #include "tables/CPricingDB.h"
@@ -29,11 +30,6 @@ struct PriceLine {
     double lastPrice = 0, lastCost = 0;
 };
 
-// The line's costs that a price is worked from.
-struct LineCosts {
-    double s = 0, o = 0, i = 0;
-};
-
 struct PriceCandidates {
     bool available[price_method::kCount] = {};
     double price[price_method::kCount] = {};
@@ -41,7 +37,7 @@ struct PriceCandidates {
     std::string code[price_method::kCount];
 
     // A price contract's own costs (plain, O and I), 0 when it carries none.
-    LineCosts contractCosts;
+    pricing::LineCosts contractCosts;
     // The customer's deviated cost for the item unit (found 1 when there is one).
     DeviatedCostData devCost{};
     // The item unit (empty when ITEMUNIT.DB holds none: its minimums are 0
@@ -62,9 +58,9 @@ struct PriceCandidates {
     // costs (O, I, A the item unit's A cost, anything else S): C adds the
     // value, M takes it as a margin (100 or more gives 0), any other letter
     // as a markup; then rounded by the item unit's rounding rule. Without a
-    // matrix record, or for a code whose column lies outside 1 to 20, the
-    // value is 0 and the price is the S cost, rounded.
-    double MatrixPrice(const CPriceCode& priceCode, const LineCosts& costs) const;
+    // matrix record the price is the S cost, rounded; for a code whose
+    // column lies outside 1 to 20, the cost the record's letter chooses.
+    double MatrixPrice(const CPriceCode& priceCode, const pricing::LineCosts& costs) const;
 };
 
 // Works out every method for line and the customer that the customer

@@ -1,5 +1,6 @@
 #include "dialogs/PriceMethods.h"
 
+#include "pricing/MethodCode.h"
 #include "pricing/ValidatePrice.h"
 
 namespace price_method {
@@ -29,20 +30,21 @@ struct Prefix {
     std::string_view code;
     Method method;
 };
+using pricing::MethodPrefix;
 constexpr Prefix kPrefixes[] = {
-    {"QU", kQuote},
-    {"MN", kManual},
-    {"FM", kCostPlus},
-    {"FC", kCostPlus},
-    {"F%", kCostPlus},
-    {"FB", kCostPlus},
-    {"SP", kSpecial},
-    {"FP", kSpecial},
-    {"NC", kNoCharge},
-    {"LM", kLastMargin},
-    {"1X", kOneTimeDeal},
-    {"PC", kPriceContract},
-    {"BT", kPurchaseContract},
+    {MethodPrefix(pricing::kQuoteCode), kQuote},
+    {MethodPrefix(pricing::kManualCode), kManual},
+    {MethodPrefix(pricing::kCustomerMarkupCode), kCostPlus},
+    {MethodPrefix(pricing::kAmountMarkupCode), kCostPlus},
+    {MethodPrefix(pricing::kPercentMarkupCode), kCostPlus},
+    {pricing::kMatrixMarkupPrefix, kCostPlus},
+    {MethodPrefix(pricing::kRestrictedSpecialCode), kSpecial},
+    {MethodPrefix(pricing::kSpecialCode), kSpecial},
+    {MethodPrefix(pricing::kNoChargeCode), kNoCharge},
+    {MethodPrefix(pricing::kLastMarginCode), kLastMargin},
+    {MethodPrefix(pricing::kOneTimeDealCode), kOneTimeDeal},
+    {pricing::kContractPrefix, kPriceContract},
+    {MethodPrefix(pricing::kPurchaseContractCode), kPurchaseContract},
 };
 
 }  // namespace
@@ -60,8 +62,8 @@ int MethodOfButton(int id) {
 Method MethodOfCode(std::string_view code) {
     for (const Prefix& p : kPrefixes)
         if (code.substr(0, 2) == p.code) return p.method;
-    if (code.substr(0, 4) == "CSTM") return kProduce;
-    if (!code.empty() && code[0] == 'M') return kMarketCost;
+    if (code.substr(0, 4) == pricing::kCustomCode) return kProduce;
+    if (!code.empty() && code[0] == pricing::kMarketMark) return kMarketCost;
     return kMatrix;
 }
 

@@ -7,6 +7,7 @@
 #include "pricing/CostChoice.h"
 #include "pricing/ItemUnitSource.h"
 #include "pricing/MatrixColumn.h"
+#include "pricing/MethodCode.h"
 #include "pricing/PriceRule.h"
 #include "pricing/RequestText.h"
 
@@ -22,8 +23,8 @@ struct ContractResult {
 // The cost a contract prices from. A deviated cost in force wins; otherwise
 // the cost type decides whose costs the letter names: C the contract's own,
 // F the item unit's alternate costs, any other type the item unit's costs.
-double ContractCost(const SystemParameters& params, const CPriceContract& contract, const CItemUnit& itemUnit,
-                    const DeviatedCostData* devCost) {
+double ContractCost(const SystemParameters& params, const CPriceContract& contract,
+                    const CItemUnit& itemUnit, const DeviatedCostData* devCost) {
     char letter = contract.m_costLetter;
     if (HasDeviatedCost(devCost)) return DeviatedCost(*devCost, letter);
     switch (contract.m_costType) {
@@ -49,24 +50,27 @@ std::optional<ContractResult> ContractMatrixPrice(const CPriceContract& contract
     if (!FindMatrixColumn(contract.m_priceCode, itemUnit.m_matrixCode, column, trace))
         return std::nullopt;
     double price = Cents(MatrixColumnPrice<double>(column.methodLetter, column.value, cost));
-    return ContractResult{"PC" + FixedText(contract.m_priceCode.str(), 2), price};
+    return ContractResult{std::string(kContractPrefix) + FixedText(contract.m_priceCode.str(), 2),
+                          price};
 }
 
 std::optional<ContractResult> PriceContract(const CPriceContract& contract,
                                             const CItemUnit& itemUnit, double cost, Trace* trace) {
     double value = contract.m_value;
-    if (contract.m_bFixedPrice) return ContractResult{"PC1 ", contract.m_fixedPrice};
+    if (contract.m_bFixedPrice)
+        return ContractResult{std::string(kFixedContractCode), contract.m_fixedPrice};
     switch (contract.m_methodLetter) {
         case 'M':
-            return ContractResult{"PC^ ", FlooredMarginPrice(cost, value)};
+            return ContractResult{std::string(kMarginContractCode),
+                                  FlooredMarginPrice(cost, value)};
         case 'C':
-            return ContractResult{"PC+ ", AmountPrice(cost, value)};
+            return ContractResult{std::string(kAmountContractCode), AmountPrice(cost, value)};
         case 'P':
-            return ContractResult{"PC% ", MarkupPrice(cost, value)};
+            return ContractResult{std::string(kPercentContractCode), MarkupPrice(cost, value)};
         default:
             if (!IsBlank(contract.m_priceCode.str()))
                 return ContractMatrixPrice(contract, itemUnit, cost, trace);
-            return ContractResult{"PC  ", value};
+            return ContractResult{std::string(kValueContractCode), value};
     }
 }
 
@@ -76,7 +80,8 @@ int ContractPrice(const Environment& env, ContractPriceData* request, DeviatedCo
     return ContractPrice(env, request, devCost, nullptr);
 }
 
-int ContractPrice(const Environment& env, ContractPriceData* request, DeviatedCostData* devCost, Trace* trace) {
+int ContractPrice(const Environment& env, ContractPriceData* request, DeviatedCostData* devCost,
+                  Trace* trace) {
     if (!request) return -1;
     request->found = 0;
     request->ownCosts = 0;
@@ -105,7 +110,7 @@ int ContractPrice(const Environment& env, ContractPriceData* request, DeviatedCo
     }
     request->found = 1;
     request->price = static_cast<float>(result->price);
-    PutMethodCode(request->methodCode, result->code);
+    WriteMethodCode(request->methodCode, result->code, CodePadding::kBlanks);
     if (contract->m_costType == 'C') {
         request->ownCosts = 1;
         request->cost = contract->m_cost;

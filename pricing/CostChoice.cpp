@@ -6,8 +6,8 @@ namespace pricing {
 
 bool HasDeviatedCost(const DeviatedCostData* devCost) { return devCost && devCost->found == 1; }
 
-double ItemUnitCost(const SystemParameters& params, const CItemUnit& itemUnit, char letter, std::string_view known,
-                    char otherwise) {
+double ItemUnitCost(const SystemParameters& params, const CItemUnit& itemUnit, char letter,
+                    std::string_view known, char otherwise) {
     if (letter == '\0' || known.find(letter) == std::string_view::npos) letter = otherwise;
     switch (letter) {
         case 'O':
@@ -20,6 +20,10 @@ double ItemUnitCost(const SystemParameters& params, const CItemUnit& itemUnit, c
         default:
             return itemUnit.m_salesCost;
     }
+}
+
+LineCosts ItemUnitCosts(const SystemParameters& params, const CItemUnit& itemUnit) {
+    return {itemUnit.m_salesCost, itemUnit.m_costO, ItemUnitCost(params, itemUnit, 'I', "I", 'I')};
 }
 
 double DeviatedCost(const DeviatedCostData& devCost, char letter) {

@@ -5,14 +5,15 @@
 #include <cstring>
 #include <string>
 
-#include "pricing/Environment.h"
 #include "pricing/CallTrace.h"
 #include "pricing/CustomerContext.h"
 #include "pricing/DeviatedCost.h"
+#include "pricing/Environment.h"
 #include "pricing/IndentTrace.h"
 #include "pricing/ItemPricingFlags.h"
 #include "pricing/ItemUnitSource.h"
 #include "pricing/LoadCustomerContext.h"
+#include "pricing/MarketPrice.h"
 #include "pricing/MethodCode.h"
 #include "pricing/QuotePrice.h"
 #include "pricing/RequestText.h"
@@ -22,9 +23,6 @@
 namespace pricing {
 
 namespace {
-
-constexpr int kPriceLevels = 10;
-const char* const kNoCode = "    ";
 
 // An amount with two decimals.
 std::string Amount(double value) {
@@ -44,8 +42,8 @@ void ReadPriceCode(LineValues& line, Trace* trace) {
         int rc = codes.Open();
         if (rc == 0) rc = codes.GetPriceCode(priceCode, code);
         Note(trace, "price code '%s': status %d", priceCode.c_str(), rc);
+        line.marketLevel = MarketLevel(rc == 0 ? &code : nullptr);
         if (rc != 0) return;
-        line.marketLevel = code.m_marketLevel - 1;
         line.matrixCode = priceCode.str();
         std::string lastCode = FieldText(line.request.lastPriceCode, true);
         if (line.env.params.m_bEnableLastPriceCode && !IsBlank(lastCode)) {
@@ -129,7 +127,7 @@ void LineFigures(LineValues& line, const std::string& customer, const std::strin
         request.quoteMethodCode[4] = '\0';
     } else {
         request.quotePrice = -1;
-        PutMethodCode(request.quoteMethodCode, kNoCode);
+        WriteMethodCode(request.quoteMethodCode, kNoMethodCode, CodePadding::kBlanks);
     }
     Note(trace, "  deviated cost %s; allowance %s %.4f; quote %.4f '%s'",
          dev.found == 1 ? "found" : "none", request.allowanceFlag ? "found" : "none",
@@ -163,7 +161,8 @@ struct Outcome {
 // gave no price is left alone: the sequence price stays -1.
 Outcome AdjustForDealAndAllowance(const SystemParameters& params, DefaultPriceData& request,
                                   const WalkResult& walk, Trace* trace) {
-    if (!walk.yielded) return {-1, kNoCode, trace ? "no method yields a price" : ""};
+    if (!walk.yielded)
+        return {-1, std::string(kNoMethodCode), trace ? "no method yields a price" : ""};
     Outcome out{walk.price, walk.methodCode, walk.how};
     if (request.dealFlag) {
         request.specialFlag = 1;
@@ -189,26 +188,28 @@ void ChooseFinalPrice(const SystemParameters& params, DefaultPriceData& request,
         request.quotePrice > 0 && (request.contractFlag == 0 || params.m_bAllowContractEdit);
     if (request.quotePrice > 0)
         Note(trace, "the quote %s",
-             request.contractFlag == 0 ? "wins: no contract priced the line"
-             : params.m_bAllowContractEdit    ? "wins: contract prices may be overridden"
-                                       : "loses to the contract");
+             request.contractFlag == 0     ? "wins: no contract priced the line"
+             : params.m_bAllowContractEdit ? "wins: contract prices may be overridden"
+                                           : "loses to the contract");
     if (quoteWins) {
         out.price = request.quotePrice;
-        out.code = std::string(request.quoteMethodCode, strnlen(request.quoteMethodCode, 4));
+        out.code = MethodCodeText(request.quoteMethodCode);
         if (trace) out.how = yielded ? "Price Quote, over " + out.how : "Price Quote";
     } else if (yielded && request.dealFlag) {
         out.price -= request.dealAmount;
-        out.code = "FP  ";
+        out.code = kSpecialCode;
         if (trace) out.how += ", less the deal " + Amount(request.dealAmount);
     }
     request.finalPrice = static_cast<float>(out.price);
-    WriteMethodCode(request.methodCode, out.code);
+    WriteMethodCode(request.methodCode, out.code, CodePadding::kZeroBytes);
     Note(trace, "final price %.4f, code '%s'", request.finalPrice, out.code.c_str());
 }
 
 }  // namespace
 
-int DefaultPrice(const Environment& env, DefaultPriceData* request) { return DefaultPrice(env, request, CurrentCallTrace()); }
+int DefaultPrice(const Environment& env, DefaultPriceData* request) {
+    return DefaultPrice(env, request, CurrentCallTrace());
+}
 
 int DefaultPrice(const Environment& env, DefaultPriceData* request, Trace* trace) {
     if (!request) return -1;
@@ -246,8 +247,7 @@ int DefaultPrice(const Environment& env, DefaultPriceData* request, Trace* trace
 
     Note(trace, "price code and matrix");
     ReadPriceCode(line, inner.Get());
-    if (line.marketLevel >= 0 && line.marketLevel < kPriceLevels)
-        line.marketPrice = itemUnit->m_levelPrice[line.marketLevel];
+    line.marketPrice = MarketPrice(*itemUnit, line.marketLevel);
     Note(trace, "  market level %d: price %.4f; matrix '%s': value %.4f, method '%c', cost '%c'",
          line.marketLevel, line.marketPrice, line.matrixCode.c_str(), line.matrix.value,
          line.matrix.methodLetter, line.matrix.costLetter);

@@ -5,6 +5,14 @@
 
 namespace pricing {
 
+bool ReadMatrixColumn(const CPricing& row, int k, MatrixColumn& column) {
+    if (k < 1 || k > CPricing::kColumns) return false;
+    column.value = row.m_value[k - 1];
+    column.methodLetter = row.m_methodLetter[k - 1];
+    column.costLetter = row.m_costLetter;
+    return true;
+}
+
 bool FindMatrixColumn(const char* priceCode, const CString& matrixCode, MatrixColumn& column,
                       Trace* trace) {
     CPriceCodeDB codes;
@@ -22,13 +30,10 @@ bool FindMatrixColumn(const char* priceCode, const CString& matrixCode, MatrixCo
     if (rc != 0) return false;
 
     int k = code.m_matrixColumn;
-    if (k < 1 || k > CPricing::kColumns) {
+    if (!ReadMatrixColumn(row, k, column)) {
         if (trace) trace->Note("matrix column %d names no column", k);
         return false;
     }
-    column.value = row.m_value[k - 1];
-    column.methodLetter = row.m_methodLetter[k - 1];
-    column.costLetter = row.m_costLetter;
     if (trace)
         trace->Note("matrix column %d: value %.4f, method '%c', cost letter '%c'", k, column.value,
                     column.methodLetter, column.costLetter);

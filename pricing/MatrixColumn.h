@@ -6,6 +6,7 @@
 #define TARVEL_PRICING_MATRIXCOLUMN_H
 
 #include "pricing/Trace.h"
+#include "tables/CPricingDB.h"
 #include "tarvel/CString.h"
 
 namespace pricing {
@@ -15,6 +16,11 @@ struct MatrixColumn {
     char methodLetter = ' ';
     char costLetter = ' ';
 };
+
+// Fills column from column number k of the matrix record row: the column's
+// value and method letter and the row's cost letter. False, column
+// untouched, when k lies outside 1 to 20 (it names no column of the row).
+bool ReadMatrixColumn(const CPricing& row, int k, MatrixColumn& column);
 
 // Fills column from priceCode and matrixCode. False, column untouched, when
 // PRICECD.DB or PRICING.DB cannot be opened, the price code or the matrix

@@ -6,6 +6,7 @@
 #define TARVEL_PRICING_PRICERULE_H
 
 #include <cmath>
+#include <cstdint>
 
 namespace pricing {
 
@@ -40,14 +41,27 @@ T FlooredMarginPrice(T cost, T margin) {
     return margin < T(100) ? cost / (T(1) - margin / T(100)) : cost / T(kFloorDivisor);
 }
 
+// What a matrix margin (method letter M) of 100 or more gives.
+enum class HighMatrixMargin : uint8_t {
+    // cost / (1 - value / 100): 0 for exactly 100, a negative price above,
+    // as the matrix holds it (MatrixPrice, and the matrix prices of
+    // contracts and quotes).
+    kAsComputed,
+    // 0 for every margin of 100 or more (the Matrix step of the default
+    // price sequence, the price selection dialog).
+    kZero,
+};
+
 // The price a matrix column gives with its method letter: C the value added
-// to the cost; M a margin on the price, 0 when 1 - value / 100 is exactly 0;
-// any other letter a markup on the cost, 0 when value / 100 + 1 is exactly 0.
-// A margin above 100 gives a negative price, as the matrix holds it.
+// to the cost; M a margin on the price, 0 when 1 - value / 100 is exactly 0,
+// and a margin of 100 or more as highMargin says; any other letter a markup
+// on the cost, 0 when value / 100 + 1 is exactly 0.
 template <class T>
-T MatrixColumnPrice(char method, T value, T cost) {
+T MatrixColumnPrice(char method, T value, T cost,
+                    HighMatrixMargin highMargin = HighMatrixMargin::kAsComputed) {
     if (method == 'C') return AmountPrice(cost, value);
     if (method == 'M') {
+        if (highMargin == HighMatrixMargin::kZero && value >= T(100)) return T(0);
         T divisor = T(1) - value / T(100);
         return divisor == T(0) ? T(0) : cost / divisor;
     }

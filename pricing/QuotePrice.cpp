@@ -2,10 +2,11 @@
 
 #include <string>
 
-#include "pricing/Environment.h"
 #include "pricing/DeviatedCost.h"
+#include "pricing/Environment.h"
 #include "pricing/ItemUnitSource.h"
 #include "pricing/MatrixColumn.h"
+#include "pricing/MethodCode.h"
 #include "pricing/PriceRule.h"
 #include "pricing/RequestText.h"
 #include "tables/CManualPriceDB.h"
@@ -49,7 +50,9 @@ int FindQuote(const QuotePriceData& request, CManualPrice& quote, Trace* trace) 
 
 }  // namespace
 
-int QuotePrice(const Environment& env, QuotePriceData* request) { return QuotePrice(env, request, nullptr); }
+int QuotePrice(const Environment& env, QuotePriceData* request) {
+    return QuotePrice(env, request, nullptr);
+}
 
 int QuotePrice(const Environment& env, QuotePriceData* request, Trace* trace) {
     if (!request) return kNoQuote;
@@ -85,7 +88,8 @@ int QuotePrice(const Environment& env, QuotePriceData* request, Trace* trace) {
         return kNoQuote;
     }
 
-    PutMethodCode(request->methodCode, env.params.m_bEditQuote ? "QU  " : "MN  ");
+    WriteMethodCode(request->methodCode, env.params.m_bEditQuote ? kQuoteCode : kManualCode,
+                    CodePadding::kBlanks);
     float cost = devCost->found == 1 ? devCost->costS : itemUnit->m_salesCost;
     float v = quote->m_value;
     float price;
@@ -106,7 +110,7 @@ int QuotePrice(const Environment& env, QuotePriceData* request, Trace* trace) {
             const CString& priceCode = quote->m_priceCode;
             price = cost;
             if (IsBlank(priceCode.str())) break;
-            if (priceCode.Left(2) == "LM") {
+            if (priceCode.Left(2).str() == MethodPrefix(kLastMarginCode)) {
                 if (trace)
                     trace->Note("price code '%s': last margin, no quote price", priceCode.c_str());
                 return kNoQuote;
@@ -114,7 +118,8 @@ int QuotePrice(const Environment& env, QuotePriceData* request, Trace* trace) {
             MatrixColumn column;
             if (!FindMatrixColumn(priceCode, itemUnit->m_matrixCode, column, trace)) break;
             price = Cents(MatrixColumnPrice<float>(column.methodLetter, column.value, cost));
-            if (!env.params.m_bEditQuote) PutMethodCode(request->methodCode, priceCode.str());
+            if (!env.params.m_bEditQuote)
+                WriteMethodCode(request->methodCode, priceCode.str(), CodePadding::kBlanks);
         }
     }
     request->price = price;

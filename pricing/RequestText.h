@@ -41,13 +41,6 @@ inline bool IsBlank(std::string_view text) {
     return text.find_first_not_of(' ') == std::string_view::npos;
 }
 
-// Writes a method code: four characters, blank-padded, and the terminator.
-inline void PutMethodCode(char (&code)[5], std::string_view text) {
-    std::string four = FixedText(text, 4);
-    for (size_t i = 0; i < 4; ++i) code[i] = four[i];
-    code[4] = '\0';
-}
-
 }  // namespace pricing
 
 #endif

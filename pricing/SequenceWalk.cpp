@@ -1,16 +1,18 @@
 #include "pricing/SequenceWalk.h"
 
 #include <algorithm>
-#include <cstring>
 #include <optional>
 #include <utility>
 
-#include "pricing/Environment.h"
 #include "pricing/ContractPrice.h"
 #include "pricing/CostChoice.h"
 #include "pricing/CustomPrograms.h"
+#include "pricing/CustomerMarkup.h"
+#include "pricing/Environment.h"
 #include "pricing/IndentTrace.h"
+#include "pricing/LastMarginPrice.h"
 #include "pricing/MatrixPrice.h"
+#include "pricing/MethodCode.h"
 #include "pricing/PriceRule.h"
 #include "pricing/RequestText.h"
 #include "pricing/Round.h"
@@ -31,9 +33,6 @@ struct Yield {
     std::string how;
 };
 using Outcome = std::optional<Yield>;
-
-// The text of a request's code field: its characters up to the first zero byte.
-std::string CodeText(const char (&code)[5]) { return std::string(code, strnlen(code, 4)); }
 
 // text without its trailing blanks.
 std::string Trimmed(const CString& text) {
@@ -75,7 +74,8 @@ Outcome PriceContractStep(LineValues& line, Trace* trace) {
     ContractPriceData data{};
     data.itemUnit = &line.itemUnit;
     data.contract = &contract;
-    if (ContractPrice(line.env, &data, &line.devCost, trace) != 0 || data.found != 1) return std::nullopt;
+    if (ContractPrice(line.env, &data, &line.devCost, trace) != 0 || data.found != 1)
+        return std::nullopt;
     DefaultPriceData& request = line.request;
     request.contractFlag = 1;
     if (data.ownCosts) {
@@ -83,7 +83,7 @@ Outcome PriceContractStep(LineValues& line, Trace* trace) {
         if (data.costO > 0) request.lineCostO = data.costO;
         if (data.cost > 0) request.lineCost = data.cost;
     }
-    return Yield{data.price, CodeText(data.methodCode),
+    return Yield{data.price, MethodCodeText(data.methodCode),
                  trace ? "contract " + Trimmed(contract.m_contractNumber) : ""};
 }
 
@@ -102,22 +102,8 @@ Outcome PurchaseContractStep(LineValues& line, Trace* trace) {
          contract.m_contractNumber.c_str(), contract.m_remainingQuantity, contract.m_contractPrice);
     if (!(contract.m_remainingQuantity > 0)) return std::nullopt;
     line.request.contractFlag = 1;
-    return Yield{contract.m_contractPrice, "BT  ",
+    return Yield{contract.m_contractPrice, std::string(kPurchaseContractCode),
                  trace ? "contract " + Trimmed(contract.m_contractNumber) : ""};
-}
-
-// The cost a customer's or chain's markup works from, by its cost letter.
-double MarkupCost(const SystemParameters& params, char letter, const CItemUnit& itemUnit,
-                  const DeviatedCostData& devCost) {
-    double freight = params.m_bAddFreight ? itemUnit.m_freight : 0.0;
-    if (HasDeviatedCost(&devCost)) {
-        if (letter == 'O') return devCost.costO;
-        if (letter == 'I') return devCost.costI + freight;
-        return devCost.costS;
-    }
-    if (letter == 'I') return itemUnit.m_costI + freight;
-    if (letter == 'S') return itemUnit.m_salesCost;
-    return itemUnit.m_costO;
 }
 
 Outcome CostPlusStep(LineValues& line, Trace* trace) {
@@ -132,43 +118,25 @@ Outcome CostPlusStep(LineValues& line, Trace* trace) {
     data.itemUnit = &line.itemUnit;
     WhsMarkupPrice(line.env, &data, &line.devCost, trace);
     if (data.found == 1)
-        return Yield{data.price, CodeText(data.methodCode), Words(trace, "product line markup")};
+        return Yield{data.price, MethodCodeText(data.methodCode),
+                     Words(trace, "product line markup")};
     if (!c.m_bMarkupOn) {
         Note(trace, "no markup for the customer or its chain");
         return std::nullopt;
     }
 
-    double price = 0;
-    if (c.m_bZeroPrice) {
-        Note(trace, "markup with the zero-price flag");
-    } else {
-        double cost = MarkupCost(line.env.params, c.m_markupCostLetter, line.itemUnit, line.devCost);
-        switch (c.m_markupMethodLetter) {
-            case 'C':
-                price = AmountPrice<double>(cost, c.m_markupValue);
-                break;
-            case 'P':
-                price = MarkupPrice<double>(cost, c.m_markupValue);
-                break;
-            default:
-                // A margin of 100 % or more would divide by zero or give a
-                // negative price; it stands at 99 for this customer from now on.
-                if (c.m_markupValue >= 100) c.m_markupValue = 99;
-                price = cost / (1 - c.m_markupValue / 100.0);
-        }
-        Note(trace, "markup: cost letter '%c' cost %.4f, method '%c' value %.4f, add-on %.4f",
-             c.m_markupCostLetter, cost, c.m_markupMethodLetter, c.m_markupValue, c.m_markupAddOn);
-        price += c.m_markupAddOn;
-    }
-    Round(&line.itemUnit, &price, trace);
-    return Yield{price, "FM  ", Words(trace, "markup of the customer or its chain")};
+    double cost =
+        CustomerMarkupCost(line.env.params, c.m_markupCostLetter, line.itemUnit, line.devCost);
+    // A margin of 100 or more stands at 99 for this customer from now on.
+    double price = CustomerMarkupPrice(c, cost, line.itemUnit, {.keepMarginCap = true}, trace);
+    return Yield{price, std::string(kCustomerMarkupCode),
+                 Words(trace, "markup of the customer or its chain")};
 }
 
 Outcome MarketCostStep(LineValues& line, Trace* trace) {
     Note(trace, "market level %d: price %.4f", line.marketLevel, line.marketPrice);
     if (!(line.marketPrice > 0)) return std::nullopt;
-    char code[] = {'M', static_cast<char>('0' + line.marketLevel), ' ', '\0'};
-    return Yield{line.marketPrice, code,
+    return Yield{line.marketPrice, MarketCode(line.marketLevel),
                  trace ? "price level " + std::to_string(line.marketLevel) : ""};
 }
 
@@ -190,7 +158,7 @@ Outcome SpecialPriceStep(LineValues& line, Trace* trace) {
     if (data.specialFound != 1) return std::nullopt;
     request.specialFlag = 1;
     request.specialPrice = data.specialPrice;
-    return Yield{data.specialPrice, "FP  ", Words(trace, "special price")};
+    return Yield{data.specialPrice, std::string(kSpecialCode), Words(trace, "special price")};
 }
 
 Outcome LastMarginStep(LineValues& line, Trace* trace) {
@@ -202,34 +170,24 @@ Outcome LastMarginStep(LineValues& line, Trace* trace) {
     const CItemUnit& unit = line.itemUnit;
     bool deviated = line.env.params.m_bSubtractDealLastMargin && HasDeviatedCost(&line.devCost);
     double cost = deviated ? line.devCost.costS : unit.m_salesCost;
-    double price = request.lastPrice;
-    if (request.lastCost < unit.m_salesCost && request.lastPrice > 0) {
-        double m = line.lastMarginPct;
-        price = m >= 100 ? 0 : Cents(cost / (1 - m / 100));
+    LastSale sale{request.lastPrice, request.lastCost, line.lastMarginPct};
+    double price = LastMarginPrice(sale, unit.m_salesCost, cost, /*wholeCents=*/true);
+    if (CostRoseSince(sale, unit.m_salesCost)) {
         Note(trace, "cost rose: %s cost %.4f at the last margin %.4f %% gives %.4f",
-             deviated ? "deviated S" : "S", cost, m, price);
+             deviated ? "deviated S" : "S", cost, sale.marginPct, price);
     } else {
         Note(trace, "cost did not rise: the last price %.4f", price);
     }
     Round(&line.itemUnit, &price, trace);
-    return Yield{price, "LM  ", Words(trace, "margin of the last sale")};
+    return Yield{price, std::string(kLastMarginCode), Words(trace, "margin of the last sale")};
 }
 
 Outcome MatrixStep(LineValues& line, Trace* trace) {
     const MatrixColumn& m = line.matrix;
-    double cost = MatrixCost(line.env.params, line.itemUnit, m.costLetter, &line.devCost, line.request.altCost != 0);
+    double cost = MatrixCost(line.env.params, line.itemUnit, m.costLetter, &line.devCost,
+                             line.request.altCost != 0);
     double v = m.value;
-    double price;
-    switch (m.methodLetter) {
-        case 'C':
-            price = AmountPrice(cost, v);
-            break;
-        case 'M':
-            price = v >= 100 ? 0 : cost / (1 - v / 100);
-            break;
-        default:
-            price = MarkupPrice(cost, v);
-    }
+    double price = MatrixColumnPrice(m.methodLetter, v, cost, HighMatrixMargin::kZero);
     Note(trace, "matrix of price code '%s': cost letter '%c' cost %.4f, method '%c' value %.4f",
          line.matrixCode.c_str(), m.costLetter, cost, m.methodLetter, v);
     Round(&line.itemUnit, &price, trace);
@@ -243,18 +201,19 @@ Outcome CustomStep(LineValues& line, Trace* trace) {
     const CString& program = line.env.customer.m_strCustomProgram;
     const DefaultPriceData& request = line.request;
     if (program == kBidPriceProgram) {
-        double cost = BidPriceCost(line.env.params, line.itemUnit, &line.devCost, request.altCost != 0);
+        double cost =
+            BidPriceCost(line.env.params, line.itemUnit, &line.devCost, request.altCost != 0);
         double weight = line.itemUnit.m_weight;
         double divisor = line.priceByWeight && weight > 0 ? weight : 1;
         double price = BidPrice(cost, divisor);
         Note(trace, "bid price: cost %.4f, divisor %.4f", cost, divisor);
-        return Yield{price, "CSTM", Words(trace, kBidPriceProgram)};
+        return Yield{price, std::string(kCustomCode), Words(trace, kBidPriceProgram)};
     }
     if (program == kProduceProgram) {
         std::optional<double> price =
             ProducePrice(line.itemUnit, FieldText(request.customerNumber, true).c_str(), trace);
         if (!price) return std::nullopt;
-        return Yield{*price, "CSTM", Words(trace, kProduceProgram)};
+        return Yield{*price, std::string(kCustomCode), Words(trace, kProduceProgram)};
     }
     Note(trace, "custom program '%s' prices nothing", program.c_str());
     return std::nullopt;

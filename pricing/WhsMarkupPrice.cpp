@@ -2,11 +2,12 @@
 
 #include <string>
 
-#include "pricing/Environment.h"
 #include "pricing/CostChoice.h"
 #include "pricing/CustomerContext.h"
+#include "pricing/Environment.h"
 #include "pricing/ItemUnitSource.h"
 #include "pricing/MatrixPrice.h"
+#include "pricing/MethodCode.h"
 #include "pricing/PriceRule.h"
 #include "pricing/RequestText.h"
 #include "tables/CItemDB.h"
@@ -98,8 +99,9 @@ float MarkupCost(const SystemParameters& params, const CWhsMarkup& row, const CI
 
 // The matrix price of the row's price code through MatrixPrice; false when
 // it gives none.
-bool RowMatrixPrice(const Environment& env, const CWhsMarkup& row, const WhsMarkupPriceData& request, CItemUnit* itemUnit,
-                    const CItem& item, DeviatedCostData* devCost, double& price, Trace* trace) {
+bool RowMatrixPrice(const Environment& env, const CWhsMarkup& row,
+                    const WhsMarkupPriceData& request, CItemUnit* itemUnit, const CItem& item,
+                    DeviatedCostData* devCost, double& price, Trace* trace) {
     MatrixPriceData matrix{};
     PutField(matrix.itemNumber, FieldText(request.itemNumber));
     PutField(matrix.unit, FieldText(request.unit));
@@ -117,7 +119,8 @@ int WhsMarkupPrice(const Environment& env, WhsMarkupPriceData* request, Deviated
     return WhsMarkupPrice(env, request, devCost, nullptr);
 }
 
-int WhsMarkupPrice(const Environment& env, WhsMarkupPriceData* request, DeviatedCostData* devCost, Trace* trace) {
+int WhsMarkupPrice(const Environment& env, WhsMarkupPriceData* request, DeviatedCostData* devCost,
+                   Trace* trace) {
     if (!request) return -1;
     request->found = 0;
     request->methodCode[0] = '\0';
@@ -159,21 +162,21 @@ int WhsMarkupPrice(const Environment& env, WhsMarkupPriceData* request, Deviated
     std::string code;
     if (!IsBlank(row.m_priceCode.str()) &&
         RowMatrixPrice(env, row, *request, itemUnit, item, devCost, price, trace)) {
-        code = "FB" + FixedText(row.m_priceCode.str(), 2);
+        code = std::string(kMatrixMarkupPrefix) + FixedText(row.m_priceCode.str(), 2);
         if (env.params.m_bEnableMatrixPlus && v != 0) price = MarkupPrice(price, v);
     } else {
         double cost = MarkupCost(env.params, row, *itemUnit, devCost);
         switch (row.m_methodLetter) {
             case 'C':
-                code = "FC  ";
+                code = kAmountMarkupCode;
                 price = AmountPrice(cost, v);
                 break;
             case 'M':
-                code = "FM  ";
+                code = kMarginMarkupCode;
                 price = FlooredMarginPrice(cost, v);
                 break;
             default:
-                code = "F%  ";
+                code = kPercentMarkupCode;
                 price = MarkupPrice(cost, v);
         }
         if (trace)
@@ -181,7 +184,7 @@ int WhsMarkupPrice(const Environment& env, WhsMarkupPriceData* request, Deviated
     }
     request->found = 1;
     request->price = static_cast<float>(price);
-    PutMethodCode(request->methodCode, code);
+    WriteMethodCode(request->methodCode, code, CodePadding::kBlanks);
     if (trace) trace->Note("markup price %.4f, code '%s'", price, code.c_str());
     return 0;
 }

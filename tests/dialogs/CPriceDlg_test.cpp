@@ -34,11 +34,12 @@
 #include "tables/CPriceContractDB.h"
 #include "tables/CPricingDB.h"
 #include "tables/CPurchContractDB.h"
+#include "tables/CRoundDB.h"
 #include "tables/CSpecialDB.h"
 #include "tables/CWhscodeDB.h"
 #include "tables/CostCode.h"
-#include "tests/support/TestEnvironment.h"
 #include "tests/pricing/PricingFixture.h"
+#include "tests/support/TestEnvironment.h"
 #include "tests/ui/ScriptedUi.h"
 
 namespace tarvel_test {
@@ -62,21 +63,51 @@ class PriceDialogTest : public PricingTest {
         Param()->m_bCheckSalesMargin = false;
         Param()->m_bCheckOffMargin = false;
 
+        WriteTables(Tables());
+    }
+
+  public:
+    // The records of the data above, for a test to change before WriteTables.
+    struct TableRecords {
+        CItemUnit unit = LevelTwoAt14();
+        std::string priceCodes = PriceCodeLine("A1", 1, 3) + PriceCodeLine("B2", 2, 1);
+        CPricing matrix = MatrixMX();
+        CCustomer customer = Customer("C1", false);
+        std::string roundingRules;  // ROUND.DB lines; none
+    };
+    static TableRecords Tables() { return {}; }
+
+  protected:
+    // Replaces the item unit, price code, matrix, customer and rounding tables
+    // by the records of tables.
+    void WriteTables(const TableRecords& tables) {
+        for (const char* file : {"ITEMUNIT.DB", "PRICECD.DB", "PRICING.DB", "CUST.DB", "ROUND.DB"})
+            std::remove(file);
+        Insert(&CItemUnitDB::InsertItemUnit, tables.unit);
+        Load<CPriceCodeDB>(tables.priceCodes);
+        Insert(&CPricingDB::InsertPricing, tables.matrix);
+        Insert(&CCustomerDB::InsertCustomer, tables.customer);
+        if (!tables.roundingRules.empty()) Load<CRoundDB>(tables.roundingRules);
+    }
+
+    static CItemUnit LevelTwoAt14() {
         CItemUnit unit = Unit();
         unit.m_levelPrice[2] = 14;
-        Insert(&CItemUnitDB::InsertItemUnit, unit);
-        Load<CPriceCodeDB>(PriceCodeLine("A1", 1, 3) + PriceCodeLine("B2", 2, 1));
+        return unit;
+    }
+
+    static CPricing MatrixMX() {
         CPricing matrix;
         matrix.m_matrixCode = "MX";
         matrix.m_methodLetter[0] = 'M';
         matrix.m_value[0] = 20;
         matrix.m_methodLetter[1] = 'C';
         matrix.m_value[1] = 3;
-        Insert(&CPricingDB::InsertPricing, matrix);
-        AddCustomer("C1", false);
+        return matrix;
     }
 
-    void AddCustomer(const char* number, bool markup) {
+    // Price code A1; with markup, 25 % on the O cost.
+    static CCustomer Customer(const char* number, bool markup) {
         CCustomer customer;
         customer.m_customerNumber = number;
         customer.m_priceCode = "A1";
@@ -87,7 +118,11 @@ class PriceDialogTest : public PricingTest {
             customer.m_markupMethod = 'P';
             customer.m_markupCost = 'O';
         }
-        Insert(&CCustomerDB::InsertCustomer, customer);
+        return customer;
+    }
+
+    void AddCustomer(const char* number, bool markup) {
+        Insert(&CCustomerDB::InsertCustomer, Customer(number, markup));
     }
 
     // Every method available for C1 (customer C2 with the same records gets
@@ -176,8 +211,9 @@ class PriceDialogTest : public PricingTest {
     std::unique_ptr<CPriceDlg> Dialog(const char* code, std::vector<std::string> script) {
         ScriptedUi ui(m_folder, script);
         EXPECT_TRUE(LoadContext("C1"));
-        auto dialog = std::make_unique<CPriceDlg>(Env(), "I1", "CS", "LINE TEXT", code, 7, 12.0f, 36.0f, 1,
-                                                  10.0f, 12.5f, 8.0f, 8.0f, 3.0f, 9.0f, nullptr);
+        auto dialog =
+            std::make_unique<CPriceDlg>(Env(), "I1", "CS", "LINE TEXT", code, 7, 12.0f, 36.0f, 1,
+                                        10.0f, 12.5f, 8.0f, 8.0f, 3.0f, 9.0f, nullptr);
         dialog->DoModal();
         return dialog;
     }
@@ -442,6 +478,138 @@ TEST_F(PriceDialogTest, EachMethodPricesAndWritesBack) {
     }
 }
 
+// ---- Candidates of the sequence methods ---------------------------------------------
+
+// The customer's own markup, the matrix, the market level and last margin as
+// the dialog works them out: from the line's costs (no freight, no deviated
+// cost), a margin of 100 or more at 99 for this price only, and so on.
+struct CandidateCase {
+    const char* name;
+    std::function<void(PriceDialogTest::TableRecords&)> setUp;
+    int button;
+    price_method::Method method;
+    bool available;
+    const char* price;  // shown after the click (a click on an unavailable method beeps)
+    const char* code;   // what OK writes for it ("" for Matrix: the price code chosen)
+    float lastCost = 8, lastMarginPct = 36;
+};
+
+void Markup(PriceDialogTest::TableRecords& t, char method, float value, char cost) {
+    t.customer.m_markupOn = true;
+    t.customer.m_markupMethod = method;
+    t.customer.m_markupValue = value;
+    t.customer.m_markupCost = cost;
+}
+
+const CandidateCase kCandidateCases[] = {
+    // Cost Plus by the customer's markup, over the line's S 10, O 8, I 9.
+    {"MarkupPercentOnTheOCost", [](auto& t) { Markup(t, 'P', 25, 'O'); }, kCostPlus,
+     price_method::kCostPlus, true, "    10.00", "FM  "},
+    // 9 + 1.50: the item unit's freight is not added to the line's I cost.
+    {"MarkupAmountOnTheICost",
+     [](auto& t) {
+         Markup(t, 'C', 1.5f, 'I');
+         Param()->m_bAddFreight = true;
+     },
+     kCostPlus, price_method::kCostPlus, true, "    10.50", "FM  "},
+    {"MarkupMarginOnTheSCost", [](auto& t) { Markup(t, 'M', 20, 'S'); }, kCostPlus,
+     price_method::kCostPlus, true, "    12.50", "FM  "},
+    // 10 / (1 - 0.99) + 0.25; the context keeps its 100.
+    {"MarkupMarginOf100IsTakenAs99",
+     [](auto& t) {
+         Markup(t, 'M', 100, 'S');
+         t.customer.m_markupAddOn = 0.25f;
+     },
+     kCostPlus, price_method::kCostPlus, true, "  1000.25", "FM  "},
+    {"MarkupWithTheZeroPriceFlag",
+     [](auto& t) {
+         Markup(t, 'P', 25, 'O');
+         t.customer.m_zeroPrice = true;
+     },
+     kCostPlus, price_method::kCostPlus, true, "     0.00", "FM  "},
+    // 10.001 is cut to 10.00 before the ceiling rule of 5 cents, which leaves it.
+    {"MarkupCutToCentsBeforeTheRoundingRule",
+     [](auto& t) {
+         Markup(t, 'C', 0.001f, 'S');
+         t.unit.m_roundingCode = 'U';
+         t.roundingRules = RoundLine('U', 5, true);
+     },
+     kCostPlus, price_method::kCostPlus, true, "    10.00", "FM  "},
+    // Matrix by the customer's price code, over the line's costs.
+    {"MatrixAmountOfColumnTwo", [](auto& t) { t.customer.m_priceCode = "B2"; }, kMatrix,
+     price_method::kMatrix, true, "    13.00", ""},
+    {"MatrixMarginOf100OrMoreIsZero", [](auto& t) { t.matrix.m_value[0] = 120; }, kMatrix,
+     price_method::kMatrix, true, "     0.00", ""},
+    {"MatrixOnTheItemUnitsACost", [](auto& t) { t.matrix.m_costLetter = 'A'; }, kMatrix,
+     price_method::kMatrix, true, "     8.75", ""},  // 7 / 0.8
+    {"MatrixOnTheLinesICost",
+     [](auto& t) {
+         t.matrix.m_costLetter = 'I';
+         Param()->m_bAddFreight = true;
+     },
+     kMatrix, price_method::kMatrix, true, "    11.25", ""},  // 9 / 0.8
+    {"MatrixOnTheLinesOCost", [](auto& t) { t.matrix.m_costLetter = 'O'; }, kMatrix,
+     price_method::kMatrix, true, "    10.00", ""},
+    {"MatrixRoundedByTheItemUnitsRule",
+     [](auto& t) {
+         t.matrix.m_value[0] = 21;  // 10 / 0.79 = 12.658
+         t.unit.m_roundingCode = 'U';
+         t.roundingRules = RoundLine('U', 5, true);
+     },
+     kMatrix, price_method::kMatrix, true, "    12.70", ""},
+    {"NoMatrixRecordPricesAtTheSCost", [](auto& t) { t.unit.m_matrixCode = "ZZ"; }, kMatrix,
+     price_method::kMatrix, true, "    10.00", ""},
+    // Column 25 names no value: no markup on the cost the row's letter chooses.
+    {"ColumnOutsideTheRowTakesTheRowsCostLetter",
+     [](auto& t) {
+         t.priceCodes = PriceCodeLine("A1", 25, 3);
+         t.matrix.m_costLetter = 'O';
+     },
+     kMatrix, price_method::kMatrix, true, "     8.00", ""},
+    // Market Cost by the market level of the customer's price code.
+    {"MarketLevelOfACodeMissingIsZero",
+     [](auto& t) {
+         t.customer.m_priceCode = "ZZ";
+         t.unit.m_levelPrice[0] = 13;
+     },
+     kMarket, price_method::kMarketCost, true, "    13.00", "M0 "},
+    {"MarketLevelZeroOffersNone", [](auto& t) { t.priceCodes = PriceCodeLine("A1", 1, 0); },
+     kMarket, price_method::kMarketCost, false, "    12.00", ""},
+    {"MarketLevelAboveTenOffersNone", [](auto& t) { t.priceCodes = PriceCodeLine("A1", 1, 11); },
+     kMarket, price_method::kMarketCost, false, "    12.00", ""},
+    {"MarketPriceOfZeroOffersNone", [](auto& t) { t.unit.m_levelPrice[2] = 0; }, kMarket,
+     price_method::kMarketCost, false, "    12.00", "M2 "},
+    // Last Margin: the cost did not rise (last cost 10 of S 10): the last price.
+    {"LastMarginWithoutACostRise", [](auto&) {}, kLastMargin, price_method::kLastMargin, true,
+     "    12.50", "LM  ", 10},
+    {"LastMarginOf100IsZero", [](auto&) {}, kLastMargin, price_method::kLastMargin, true,
+     "     0.00", "LM  ", 8, 100},
+};
+
+void PrintTo(const CandidateCase& c, std::ostream* os) { *os << c.name; }
+
+class PriceDialogCandidates : public PriceDialogTest,
+                              public ::testing::WithParamInterface<CandidateCase> {};
+
+TEST_P(PriceDialogCandidates, PriceAndCode) {
+    const CandidateCase& c = GetParam();
+    TableRecords tables = Tables();
+    c.setUp(tables);
+    WriteTables(tables);
+    ScriptedUi ui(m_folder, {"click " + std::to_string(c.button), "dump", "cancel"});
+    ASSERT_TRUE(LoadContext("C1"));
+    CPriceDlg dialog(Env(), "I1", "CS", "", "MN  ", 0, 12, c.lastMarginPct, 1, 10, 12.5f,
+                     c.lastCost, 8, 0, 9, nullptr);
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(Shown(ui.Lines(), IDC_PRICE), c.price);
+    EXPECT_EQ(dialog.m_candidates.available[c.method], c.available);
+    EXPECT_EQ(dialog.m_candidates.code[c.method], c.code);
+    EXPECT_EQ(Context().m_markupValue, tables.customer.m_markupValue);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PriceDialogCandidates, ::testing::ValuesIn(kCandidateCases),
+                         [](const auto& param) { return std::string(param.param.name); });
+
 // ---- Keying --------------------------------------------------------------------------
 
 struct KeyingCase {
@@ -580,14 +748,15 @@ class SalesCostShown : public CPriceDlg {
 TEST_F(PriceDialogTest, AKeyedSalesCostPricesAgain) {
     ScriptedUi ui(m_folder, {"click 1004", "text 235 9", "dump", "leave 235", "cancel"});
     ASSERT_TRUE(LoadContext("C1"));
-    SalesCostShown dialog(Env(), "I1", "CS", "", "MN  ", 0, 12, 36, 1, 10, 12.5f, 8, 8, 0, 9, nullptr);
+    SalesCostShown dialog(Env(), "I1", "CS", "", "MN  ", 0, 12, 36, 1, 10, 12.5f, 8, 8, 0, 9,
+                          nullptr);
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
     std::vector<std::string> lines = ui.Lines();
     EXPECT_EQ(Shown(lines, IDC_PRICE), "    14.06");      // last margin: 9 / 0.64
     EXPECT_EQ(Shown(lines, IDC_COST_CODE), "DOO\\nAOO");  // 9.00
     EXPECT_EQ(Shown(lines, IDC_SALES_COST), "9");
     EXPECT_EQ(dialog.GetDlgItemText(IDC_SALES_COST), "9.00");  // shown again on leaving
-    EXPECT_DOUBLE_EQ(dialog.m_altCost2, 9);
+    EXPECT_DOUBLE_EQ(dialog.m_costS, 9);
 }
 
 // ---- Costs in code -----------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pricing/CustomPrograms.h"
@@ -654,6 +655,34 @@ TEST_F(DefaultPriceTest, MarkAllowance) {
     EXPECT_EQ(pricing::MarkAllowance("M3 "), "M3 ");
     EXPECT_EQ(pricing::MarkAllowance("RT  "), "RTAL");
     EXPECT_EQ(pricing::MarkAllowance(""), "");
+}
+
+// A request's method code field: blanks after the code up to its first zero
+// byte (the methods' own codes), or the code's four characters as they are
+// and zero bytes (the final code of DefaultPrice and ChangePrice).
+TEST(MethodCode, WrittenWithItsPadding) {
+    using pricing::CodePadding;
+    const std::string_view zeroInside("A\0B", 3);
+    const struct {
+        std::string_view code;
+        CodePadding padding;
+        std::string field;
+    } cases[] = {
+        {"M2 ", CodePadding::kBlanks, "M2  "},
+        {"M2 ", CodePadding::kZeroBytes, std::string("M2 \0", 4)},
+        {"CSTMX", CodePadding::kBlanks, "CSTM"},
+        {"CSTMX", CodePadding::kZeroBytes, "CSTM"},
+        {zeroInside, CodePadding::kBlanks, "A   "},
+        {zeroInside, CodePadding::kZeroBytes, std::string("A\0B\0", 4)},
+        {"", CodePadding::kBlanks, "    "},
+    };
+    for (const auto& c : cases) {
+        char field[5];
+        std::memset(field, 'x', sizeof field);
+        pricing::WriteMethodCode(field, c.code, c.padding);
+        EXPECT_EQ(std::string(field, 4), c.field) << c.code;
+        EXPECT_EQ(field[4], '\0');
+    }
 }
 
 // A quote of 5.00 against a contract of 7.25: the contract wins unless

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "platform/ui/UserInterface.h"
+#include "pricing/MethodCode.h"
 #include "pricing/ValidatePrice.h"
 #include "tarvel/tarvel.h"
 #include "tools/OrderList.h"
@@ -97,15 +98,18 @@ std::string MethodName(const BookLine& line, const BookPlan& plan) {
         code == tool::TrimCode(b.quoteMethodCode))
         return "Quote";
     // An allowance marks a code with AL in its last two places.
-    if (b.allowanceFlag && code.size() == 4 && code.substr(2) == "AL") code = tool::TrimCode(code.substr(0, 2));
+    if (b.allowanceFlag && code.size() == 4 && code.substr(2) == pricing::kAllowanceMark)
+        code = tool::TrimCode(code.substr(0, 2));
+    using pricing::TrimmedCode;
     if (b.specialFlag) return "Special Price";
-    if (code == "FP" && b.dealFlag) return "Deal";
-    if (code == "BT") return "Purchase Contract";
+    if (code == TrimmedCode(pricing::kSpecialCode) && b.dealFlag) return "Deal";
+    if (code == TrimmedCode(pricing::kPurchaseContractCode)) return "Purchase Contract";
     if (b.contractFlag) return "Price Contract";
-    if (code == "FM") return "Cost Plus (markup)";
-    if (code == "LM") return "Last Margin";
-    if (code == "CSTM") return "Custom Program";
-    if (code.size() == 2 && code[0] == 'M' && code[1] >= '0' && code[1] <= '9') return "Market Cost";
+    if (code == TrimmedCode(pricing::kCustomerMarkupCode)) return "Cost Plus (markup)";
+    if (code == TrimmedCode(pricing::kLastMarginCode)) return "Last Margin";
+    if (code == pricing::kCustomCode) return "Custom Program";
+    if (code.size() == 2 && code[0] == pricing::kMarketMark && code[1] >= '0' && code[1] <= '9')
+        return "Market Cost";
     auto facts = plan.customerFacts.find(line.customer);
     std::string customerCode =
         facts == plan.customerFacts.end() ? "" : tool::TrimCode(facts->second.priceCode.substr(0, 4));

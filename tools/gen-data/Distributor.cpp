@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 
+#include "pricing/MethodCode.h"
 #include "tools/SampleFiles.h"
 #include "tools/gen-data/DistributorTables.h"
 
@@ -41,16 +42,19 @@ DistributorSize LargeSize() {
 const char* PricingMethodOf(std::string_view code) {
     code = code.substr(0, std::min(code.find('\0'), code.size()));
     while (!code.empty() && code.back() == ' ') code.remove_suffix(1);
-    if (code.size() == 4 && code.substr(2) == "AL") code = code.substr(0, 2);  // allowance mark
+    if (code.size() == 4 && code.substr(2) == pricing::kAllowanceMark) code = code.substr(0, 2);
+    using pricing::MethodPrefix;
     auto starts = [&](std::string_view prefix) { return code.substr(0, prefix.size()) == prefix; };
     if (code.empty()) return "none";
-    if (starts("PC")) return "price contract";
-    if (starts("BT")) return "purchase contract";
-    if (starts("FP")) return "special";
-    if (starts("LM")) return "last margin";
-    if (starts("MN") || starts("QU")) return "quote";
-    if (starts("CSTM")) return "custom";
-    if (code.size() >= 2 && code[0] == 'M' && code[1] >= '0' && code[1] <= '9') return "market";
+    if (starts(pricing::kContractPrefix)) return "price contract";
+    if (starts(MethodPrefix(pricing::kPurchaseContractCode))) return "purchase contract";
+    if (starts(MethodPrefix(pricing::kSpecialCode))) return "special";
+    if (starts(MethodPrefix(pricing::kLastMarginCode))) return "last margin";
+    if (starts(MethodPrefix(pricing::kManualCode)) || starts(MethodPrefix(pricing::kQuoteCode)))
+        return "quote";
+    if (starts(pricing::kCustomCode)) return "custom";
+    if (code.size() >= 2 && code[0] == pricing::kMarketMark && code[1] >= '0' && code[1] <= '9')
+        return "market";
     if (code[0] == 'F') return "markup";
     return "matrix";
 }

@@ -7,12 +7,12 @@
 #include <fstream>
 #include <optional>
 #include <sstream>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "bench/CallLog.h"
 #include "bench/Reference.h"
+#include "bench/ReplayedCalls.h"
 #include "platform/recman/Backend.h"
 #include "platform/recman/FileLayout.h"
 #include "platform/recman/PgSession.h"
@@ -127,20 +127,13 @@ bool CheckStore(const std::string& conninfo, const std::string& schema, std::str
 
 }  // namespace
 
-struct PgReference::Impl {
-    std::map<std::string, std::string> redirect;
+struct PgStore : ReplayedCalls<PgStore, File, Cursor> {
     PGconn* conn = nullptr;  // one connection serves every file
     std::string conninfo;
-    std::vector<std::unique_ptr<File>> files;  // by the log's file number
-    std::unordered_map<uint32_t, Cursor> cursors;
     std::unordered_set<std::string> prepared;
-    bool transaction = false;  // a logged transaction is under way
-    bool begun = false;        // and the connection's BEGIN is sent
-    size_t mismatches = 0;
-    std::string error;
-    uint8_t record[65536];  // where a read record goes, as into a caller's buffer
+    bool begun = false;  // the connection's BEGIN of a logged transaction is sent
 
-    ~Impl() { PQfinish(conn); }
+    ~PgStore() { PQfinish(conn); }
 
     bool Fail(const std::string& what) {
         error = what + ": " + (conn ? PQerrorMessage(conn) : "no connection");
@@ -178,8 +171,7 @@ struct PgReference::Impl {
     }
 
     bool OpenFile(uint32_t number) {
-        std::string path = CallLog::File(number);
-        if (auto to = redirect.find(path); to != redirect.end()) path = to->second;
+        const std::string path = PathOf(number);
         recman::StoreConfig config;
         if (!ReadConfig(FolderOf(path), &config)) {
             error = FolderOf(path) + " holds no usable " + recman::kStoreConfigName;
@@ -278,97 +270,51 @@ struct PgReference::Impl {
         return true;
     }
 
-    bool Issue(const LoggedCall& call) {
-        const uint16_t op = call.operation;
-        if (op == recman::kBeginTransaction) {
-            transaction = call.status == 0;
-            return true;
+    // Each record is read on its own: no read ends.
+    bool EndReads() { return true; }
+
+    bool Find(File& f, Cursor& c, const LoggedCall& call, size_t path, Seek seek, bool& found) {
+        std::optional<Sql>& slot = f.find[path * kSeekKinds + static_cast<size_t>(seek)];
+        if (!slot) slot = recman::pg::FindRecordSql(f.table, f.prefix, f.layout, path, seek);
+        std::vector<std::string> values;
+        if (seek == Seek::kAfter || seek == Seek::kBefore) {
+            values.push_back(c.key);
+            if (slot->types.size() > 1) values.push_back(Int8(c.seq));
+        } else if (seek != Seek::kFirst && seek != Seek::kLast) {
+            values.push_back(
+                recman::EncodeKey(f.layout.keys[path],
+                                  reinterpret_cast<const uint8_t*>(CallLog::Bytes(call).data())));
         }
-        if (op == recman::kEndTransaction || op == recman::kAbortTransaction)
-            return !transaction || EndTransaction(op == recman::kEndTransaction);
-        if (op == recman::kClose) {
-            cursors.erase(call.cursor);
-            return true;
-        }
-        File* f = files[call.file].get();
-        Cursor& c = cursors[call.cursor];
-        const bool expected = call.status == 0 || call.status == recman::kDataBufferTooShort;
-        bool outcome = false;
-        Seek seek;
-        Step step;
-        if (SeekOf(op, &seek)) {
-            const int path = call.keyNumber;
-            if (path < 0 || static_cast<size_t>(path) >= f->layout.keys.size()) return true;
-            const size_t n = static_cast<size_t>(path);
-            std::optional<Sql>& slot = f->find[n * kSeekKinds + static_cast<size_t>(seek)];
-            if (!slot) slot = recman::pg::FindRecordSql(f->table, f->prefix, f->layout, n, seek);
-            std::vector<std::string> values;
-            if (seek == Seek::kAfter || seek == Seek::kBefore) {
-                values.push_back(c.key);
-                if (slot->types.size() > 1) values.push_back(Int8(c.seq));
-            } else if (seek != Seek::kFirst && seek != Seek::kLast) {
-                const std::string_view key = CallLog::Bytes(call);
-                if (key.size() < f->layout.keys[n].length) return true;
-                values.push_back(recman::EncodeKey(f->layout.keys[n],
-                                                   reinterpret_cast<const uint8_t*>(key.data())));
-            }
-            PGresult* r = nullptr;
-            if (!Run(*slot, values, &r)) return false;
-            Owned row(r);
-            outcome = Fetch(r, c, true);
-        } else if (StepOf(op, &step)) {
-            std::optional<Sql>& slot = f->step[static_cast<size_t>(step)];
-            if (!slot) slot = recman::pg::StepRecordSql(f->table, f->prefix, f->layout, step);
-            std::vector<std::string> values;
-            if (!slot->types.empty()) values.push_back(Int8(c.pos));
-            PGresult* r = nullptr;
-            if (!Run(*slot, values, &r)) return false;
-            Owned row(r);
-            outcome = Fetch(r, c, false);
-        } else if (op == recman::kInsert || op == recman::kUpdate) {
-            if (!Write(*f, c, call, outcome)) return false;
-        } else if (op == recman::kDelete) {
-            if (!f->remove) f->remove = recman::pg::DeleteRecordSql(f->table, f->prefix, f->layout);
-            PGresult* r = nullptr;
-            if (!Join() || !Run(*f->remove, {Int8(c.pos), Int8(f->writeLock)}, &r)) return false;
-            Owned row(r);
-            outcome = PQntuples(r) == 1 && BoolAt(r, 0) && !PQgetisnull(r, 0, 1);
-        } else {
-            return true;
-        }
-        if (outcome != expected) ++mismatches;
+        PGresult* r = nullptr;
+        if (!Run(*slot, values, &r)) return false;
+        Owned row(r);
+        found = Fetch(r, c, true);
+        return true;
+    }
+
+    bool StepTo(File& f, Cursor& c, Step step, bool& found) {
+        std::optional<Sql>& slot = f.step[static_cast<size_t>(step)];
+        if (!slot) slot = recman::pg::StepRecordSql(f.table, f.prefix, f.layout, step);
+        std::vector<std::string> values;
+        if (!slot->types.empty()) values.push_back(Int8(c.pos));
+        PGresult* r = nullptr;
+        if (!Run(*slot, values, &r)) return false;
+        Owned row(r);
+        found = Fetch(r, c, false);
+        return true;
+    }
+
+    bool Remove(File& f, Cursor& c, bool& removed) {
+        if (!f.remove) f.remove = recman::pg::DeleteRecordSql(f.table, f.prefix, f.layout);
+        PGresult* r = nullptr;
+        if (!Join() || !Run(*f.remove, {Int8(c.pos), Int8(f.writeLock)}, &r)) return false;
+        Owned row(r);
+        removed = PQntuples(r) == 1 && BoolAt(r, 0) && !PQgetisnull(r, 0, 1);
         return true;
     }
 };
 
-PgReference::PgReference(std::map<std::string, std::string> redirect)
-    : m_impl(std::make_unique<Impl>()) {
-    m_impl->redirect = std::move(redirect);
-}
-
-PgReference::~PgReference() {
-    if (m_impl->transaction) m_impl->EndTransaction(false);
-}
-
-bool PgReference::Open() {
-    m_impl->files.clear();
-    m_impl->files.resize(CallLog::FileCount());
-    const std::vector<bool> used = FilesUsed();
-    for (uint32_t n = 0; n < used.size(); ++n)
-        if (used[n] && !m_impl->OpenFile(n)) return false;
-    return true;
-}
-
-bool PgReference::Replay(size_t first, size_t last, bool) {
-    const std::vector<LoggedCall>& calls = CallLog::Calls();
-    bool ok = true;
-    for (size_t i = first; ok && i < last && i < calls.size(); ++i) ok = m_impl->Issue(calls[i]);
-    return ok;
-}
-
-size_t PgReference::Mismatches() const { return m_impl->mismatches; }
-
-const std::string& PgReference::Error() const { return m_impl->error; }
+template class StoreReference<PgStore>;
 
 bool DropPgSchema(const std::string& conninfo, const std::string& schema, std::string* error) {
     if (!CheckStore(conninfo, schema, error)) return false;

@@ -9,34 +9,17 @@
 #ifndef TARVEL_BENCH_PGREFERENCE_H
 #define TARVEL_BENCH_PGREFERENCE_H
 
-#include <cstddef>
-#include <map>
-#include <memory>
 #include <string>
 
 #include "bench/Reference.h"
 
 namespace bench {
 
-class PgReference final : public Reference {
-  public:
-    // redirect as for MakeReference. Every file must be in a folder whose
-    // tarvel-store.conf names one and the same server.
-    explicit PgReference(std::map<std::string, std::string> redirect = {});
-    ~PgReference() override;
-    PgReference(const PgReference&) = delete;
-    PgReference& operator=(const PgReference&) = delete;
-
-    bool Open() override;
-    // readScope changes nothing: the back end reads each record on its own.
-    bool Replay(size_t first, size_t last, bool readScope = false) override;
-    size_t Mismatches() const override;
-    const std::string& Error() const override;
-
-  private:
-    struct Impl;
-    std::unique_ptr<Impl> m_impl;
-};
+// Every file must be in a folder whose tarvel-store.conf names one and the
+// same server. Replay's readScope changes nothing: the back end reads each
+// record on its own.
+struct PgStore;
+using PgReference = StoreReference<PgStore>;
 
 // Writes into folder (made when missing) a tarvel-store.conf that keeps its
 // tables in schema of the database conninfo names, after dropping that

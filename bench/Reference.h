@@ -37,6 +37,27 @@ class Reference {
     virtual const std::string& Error() const = 0;
 };
 
+// The reference on one storage, whose replayer is Store (ReplayedCalls.h;
+// SqliteReference.h, PgReference.h).
+template <class Store>
+class StoreReference final : public Reference {
+  public:
+    // redirect: files whose logged path is a key are used at the mapped path
+    // instead (the empty copy of a table whose load is replayed).
+    explicit StoreReference(std::map<std::string, std::string> redirect = {});
+    ~StoreReference() override;
+    StoreReference(const StoreReference&) = delete;
+    StoreReference& operator=(const StoreReference&) = delete;
+
+    bool Open() override;
+    bool Replay(size_t first, size_t last, bool readScope = false) override;
+    size_t Mismatches() const override;
+    const std::string& Error() const override;
+
+  private:
+    std::unique_ptr<Store> m_impl;
+};
+
 // Whether the data folder keeps its tables in PostgreSQL (it holds a
 // tarvel-store.conf).
 bool InPostgres(const std::string& folder);

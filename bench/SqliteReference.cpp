@@ -4,12 +4,12 @@
 
 #include <algorithm>
 #include <cstring>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "bench/CallLog.h"
 #include "bench/Reference.h"
+#include "bench/ReplayedCalls.h"
 #include "platform/recman/Backend.h"
 #include "platform/recman/FileLayout.h"
 #include "platform/recman/RecordManager.h"
@@ -60,18 +60,10 @@ struct Cursor {
 
 }  // namespace
 
-struct SqliteReference::Impl {
-    std::map<std::string, std::string> redirect;
-    std::vector<std::unique_ptr<File>> files;  // by the log's file number
-    std::unordered_map<uint32_t, Cursor> cursors;
-    bool transaction = false;
+struct SqliteStore : ReplayedCalls<SqliteStore, File, Cursor> {
     std::vector<File*> joined;
-    bool readScope = false;
     std::vector<File*> reading;
-    size_t mismatches = 0;
-    std::string error;
     std::vector<recman::Bytes> keys;
-    uint8_t record[65536];  // where a read record goes, as into a caller's buffer
 
     bool Fail(const std::string& what, sqlite3* db) {
         error = what + ": " + (db ? sqlite3_errmsg(db) : "no connection");
@@ -93,8 +85,7 @@ struct SqliteReference::Impl {
     }
 
     bool OpenFile(uint32_t number) {
-        std::string path = CallLog::File(number);
-        if (auto to = redirect.find(path); to != redirect.end()) path = to->second;
+        const std::string path = PathOf(number);
         auto f = std::make_unique<File>();
         if (sqlite3_open_v2(path.c_str(), &f->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
                             nullptr) != SQLITE_OK)
@@ -230,104 +221,51 @@ struct SqliteReference::Impl {
         return true;
     }
 
-    bool Issue(const LoggedCall& call) {
-        const uint16_t op = call.operation;
-        if (op == recman::kBeginTransaction) {
-            transaction = call.status == 0;
-            return true;
+    bool Find(File& file, Cursor& c, const LoggedCall& call, size_t path, Seek seek, bool& found) {
+        File* f = &file;
+        const bool byValue = seek != Seek::kFirst && seek != Seek::kLast;
+        const bool along = seek == Seek::kAfter || seek == Seek::kBefore;
+        Statement& slot = f->find[path * recman::sql::kSeekKinds + static_cast<size_t>(seek)];
+        auto sql = [&] { return recman::sql::FindSql(f->layout, path, seek); };
+        if (!Prepare(*f, sql, slot) || !Read(*f)) return false;
+        recman::Bytes value;
+        if (along) {
+            value = c.key;
+            sqlite3_bind_int64(slot.stmt, 2, c.seq);
+        } else if (byValue) {
+            value =
+                recman::EncodeKey(f->layout.keys[path],
+                                  reinterpret_cast<const uint8_t*>(CallLog::Bytes(call).data()));
         }
-        if (op == recman::kEndTransaction || op == recman::kAbortTransaction)
-            return !transaction || EndTransaction(op == recman::kEndTransaction);
+        if (byValue)
+            sqlite3_bind_blob(slot.stmt, 1, value.data(), static_cast<int>(value.size()),
+                              SQLITE_STATIC);
+        found = Fetch(slot.stmt, c, true);
+        if (found) c.path = static_cast<int>(path);
+        return true;
+    }
 
-        if (op == recman::kClose) {
-            cursors.erase(call.cursor);
-            return true;
-        }
-        File* f = files[call.file].get();
-        Cursor& c = cursors[call.cursor];
-        const bool expected = call.status == 0 || call.status == recman::kDataBufferTooShort;
-        bool outcome = false;
-        Seek seek;
-        Step step;
-        if (SeekOf(op, &seek)) {
-            const int path = call.keyNumber;
-            if (path < 0 || static_cast<size_t>(path) >= f->layout.keys.size()) return true;
-            const bool byValue = seek != Seek::kFirst && seek != Seek::kLast;
-            const bool along = seek == Seek::kAfter || seek == Seek::kBefore;
-            Statement& slot = f->find[static_cast<size_t>(path) * recman::sql::kSeekKinds +
-                                      static_cast<size_t>(seek)];
-            auto sql = [&] {
-                return recman::sql::FindSql(f->layout, static_cast<size_t>(path), seek);
-            };
-            if (!Prepare(*f, sql, slot) || !Read(*f)) return false;
-            recman::Bytes value;
-            if (along) {
-                value = c.key;
-                sqlite3_bind_int64(slot.stmt, 2, c.seq);
-            } else if (byValue) {
-                const std::string_view key = CallLog::Bytes(call);
-                if (key.size() < f->layout.keys[static_cast<size_t>(path)].length) return true;
-                value = recman::EncodeKey(f->layout.keys[static_cast<size_t>(path)],
-                                          reinterpret_cast<const uint8_t*>(key.data()));
-            }
-            if (byValue)
-                sqlite3_bind_blob(slot.stmt, 1, value.data(), static_cast<int>(value.size()),
-                                  SQLITE_STATIC);
-            outcome = Fetch(slot.stmt, c, true);
-            if (outcome) c.path = path;
-        } else if (StepOf(op, &step)) {
-            Statement& slot = f->step[static_cast<size_t>(step)];
-            if (!Prepare(
-                    *f, [&] { return recman::sql::StepSql(step); }, slot) ||
-                !Read(*f))
-                return false;
-            if (step == Step::kNext || step == Step::kPrevious)
-                sqlite3_bind_int64(slot.stmt, 1, c.pos);
-            outcome = Fetch(slot.stmt, c, false);
-        } else if (op == recman::kInsert || op == recman::kUpdate) {
-            if (!Write(*f, c, call, outcome)) return false;
-        } else if (op == recman::kDelete) {
-            auto sql = [] { return "DELETE FROM records WHERE pos = ?1"; };
-            if (!Prepare(*f, sql, f->remove) || !Join(*f)) return false;
-            sqlite3_bind_int64(f->remove.stmt, 1, c.pos);
-            outcome = sqlite3_step(f->remove.stmt) == SQLITE_DONE && sqlite3_changes(f->db) > 0;
-            sqlite3_reset(f->remove.stmt);
-        } else {
-            return true;
-        }
-        if (outcome != expected) ++mismatches;
+    bool StepTo(File& f, Cursor& c, Step step, bool& found) {
+        Statement& slot = f.step[static_cast<size_t>(step)];
+        if (!Prepare(
+                f, [&] { return recman::sql::StepSql(step); }, slot) ||
+            !Read(f))
+            return false;
+        if (step == Step::kNext || step == Step::kPrevious) sqlite3_bind_int64(slot.stmt, 1, c.pos);
+        found = Fetch(slot.stmt, c, false);
+        return true;
+    }
+
+    bool Remove(File& f, Cursor& c, bool& removed) {
+        auto sql = [] { return "DELETE FROM records WHERE pos = ?1"; };
+        if (!Prepare(f, sql, f.remove) || !Join(f)) return false;
+        sqlite3_bind_int64(f.remove.stmt, 1, c.pos);
+        removed = sqlite3_step(f.remove.stmt) == SQLITE_DONE && sqlite3_changes(f.db) > 0;
+        sqlite3_reset(f.remove.stmt);
         return true;
     }
 };
 
-SqliteReference::SqliteReference(std::map<std::string, std::string> redirect)
-    : m_impl(std::make_unique<Impl>()) {
-    m_impl->redirect = std::move(redirect);
-}
-
-SqliteReference::~SqliteReference() {
-    if (m_impl->transaction) m_impl->EndTransaction(false);
-}
-
-bool SqliteReference::Open() {
-    m_impl->files.clear();
-    m_impl->files.resize(CallLog::FileCount());
-    const std::vector<bool> used = FilesUsed();
-    for (uint32_t n = 0; n < used.size(); ++n)
-        if (used[n] && !m_impl->OpenFile(n)) return false;
-    return true;
-}
-
-bool SqliteReference::Replay(size_t first, size_t last, bool readScope) {
-    const std::vector<LoggedCall>& calls = CallLog::Calls();
-    m_impl->readScope = readScope;
-    bool ok = true;
-    for (size_t i = first; ok && i < last && i < calls.size(); ++i) ok = m_impl->Issue(calls[i]);
-    return m_impl->EndReads() && ok;
-}
-
-size_t SqliteReference::Mismatches() const { return m_impl->mismatches; }
-
-const std::string& SqliteReference::Error() const { return m_impl->error; }
+template class StoreReference<SqliteStore>;
 
 }  // namespace bench

@@ -28,10 +28,11 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "bench/Bench.h"
+#include "tools/ParseCommandLine.h"
 
 namespace {
 
@@ -42,47 +43,42 @@ std::string Absolute(const std::string& path) {
     return std::string(::getcwd(cwd, sizeof cwd) ? cwd : ".") + "/" + path;
 }
 
-int Usage() {
-    std::fprintf(stderr,
-                 "usage: tarvel-bench load DATA WORK [--postgresql CONNINFO [--schema NAME]]\n"
-                 "       tarvel-bench price DATA WORK [--lines N] [--calls] [--only EXPORT]"
-                 " [--digest-only]\n"
-                 "       tarvel-bench book DATA WORK [--lines N]\n");
-    return 2;
+// The command: the data set and the data folder, as every command takes them.
+CLI::App* Command(CLI::App& app, const char* name, const char* what, bench::Options& options) {
+    CLI::App* command = app.add_subcommand(name, what);
+    command->add_option("DATA", options.data, "the folder gen-data wrote")->required();
+    command->add_option("WORK", options.work, "the data folder")->required();
+    return command;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 4) return Usage();
-    const std::string command = argv[1];
     bench::Options options;
-    options.data = Absolute(argv[2]);
-    options.work = Absolute(argv[3]);
-    for (int i = 4; i < argc; ++i) {
-        const std::string word = argv[i];
-        if (word == "--lines" && i + 1 < argc) {
-            char* end = nullptr;
-            const unsigned long n = std::strtoul(argv[++i], &end, 10);
-            if (*end != '\0' || n == 0) return Usage();
-            options.lines = n;
-        } else if (word == "--calls") {
-            options.describe = true;
-        } else if (word == "--only" && i + 1 < argc) {
-            options.only = argv[++i];
-        } else if (word == "--digest-only") {
-            options.digestOnly = true;
-        } else if (word == "--postgresql" && i + 1 < argc && command == "load") {
-            options.postgresql = argv[++i];
-        } else if (word == "--schema" && i + 1 < argc && command == "load") {
-            options.schema = argv[++i];
-        } else {
-            return Usage();
-        }
-    }
+    CLI::App app(
+        "How fast a line is priced and an update file is loaded, beside the storage's "
+        "own limit.",
+        "tarvel-bench");
+    app.require_subcommand(1);
+    CLI::App* load = Command(app, "load", "load DATA's update files into WORK", options);
+    load->add_option("--postgresql", options.postgresql,
+                     "keep WORK's tables in this database (a libpq connection string)");
+    load->add_option("--schema", options.schema, "the schema, dropped and made anew first")
+        ->needs("--postgresql");
+    CLI::App* price = Command(app, "price", "price DATA's order lines on WORK", options);
+    price->add_option("--lines", options.lines, "order lines priced per pass")
+        ->check(CLI::PositiveNumber);
+    price->add_flag("--calls", options.describe, "the record manager calls of one DefaultPrice");
+    price->add_option("--only", options.only, "measure this export alone");
+    price->add_flag("--digest-only", options.digestOnly, "each line priced once, untimed");
+    CLI::App* book = Command(app, "book", "one customer's price book beside DefaultPrice", options);
+    book->add_option("--lines", options.lines, "order lines priced beside it")
+        ->check(CLI::PositiveNumber);
+    if (std::optional<int> stop = tool::ParseOrStop(app, argc, argv)) return *stop;
+    options.data = Absolute(options.data);
+    options.work = Absolute(options.work);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    if (command == "load") return bench::RunLoad(options);
-    if (command == "price") return bench::RunPricing(options);
-    if (command == "book") return bench::RunBook(options);
-    return Usage();
+    if (load->parsed()) return bench::RunLoad(options);
+    if (price->parsed()) return bench::RunPricing(options);
+    return bench::RunBook(options);
 }

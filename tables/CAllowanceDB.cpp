@@ -2,12 +2,9 @@
 
 #include "store/FieldLayout.h"
 #include "tables/LayoutRules.h"
+#include "tables/UpdateLineSteps.h"
 
-using layout::Col;
-using layout::Enc;
-using layout::ImageField;
-using layout::LineField;
-using layout::Mem;
+using namespace layout;
 
 namespace {
 
@@ -46,15 +43,11 @@ int CAllowanceDB::FindAllowance(const char* customerNumber, const char* itemNumb
 }
 
 int CAllowanceDB::InsertAllowance(CAllowance& record) {
-    uint8_t image[kRecordLength] = {};
-    tables::EncodePadded<CAllowance>(kImage, record, image);
-    return InsertImage(image, kCustomerItemKey);
+    return InsertRecord<CAllowance>(kImage, record, kCustomerItemKey);
 }
 
 std::string CAllowanceDB::FormatUpdateLine(CAllowance& record, int version) {
-    CAllowanceDB table;
-    table.m_version = version;
-    return layout::Emit<R>(kLine, record, version, static_cast<size_t>(table.GetUpdateLineLength()) - 1) + '\n';
+    return tables::UpdateLine<CAllowanceDB, R>(kLine, record, version);
 }
 
 void CAllowanceDB::ProcessUpdateRecord(char firstChar) {

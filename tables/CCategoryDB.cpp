@@ -6,12 +6,9 @@
 #include "store/FieldLayout.h"
 #include "store/FileSpec.h"
 #include "tables/KeyText.h"
+#include "tables/UpdateLineSteps.h"
 
-using layout::Col;
-using layout::Enc;
-using layout::ImageField;
-using layout::LineField;
-using layout::Mem;
+using namespace layout;
 
 namespace {
 
@@ -109,27 +106,23 @@ int CCategoryDB::DeleteCategory(const char* categoryCode) {
 }
 
 std::string CCategoryDB::FormatUpdateLine(CCategory& record, int version) {
-    CCategoryDB table;
-    table.m_version = version;
-    std::string line = layout::Emit<C>(kLine, record, version, static_cast<size_t>(table.GetUpdateLineLength()) - 1);
+    std::string line = tables::UpdateLine<CCategoryDB, C>(kLine, record, version);
     if (version >= kVersionFlag) line[kFlagColumn] = record.m_lastMargin ? 'Y' : 'N';
-    return line + '\n';
+    return line;
 }
 
 void CCategoryDB::ProcessUpdateRecord(char firstChar) {
     ProcessFixedLine(
         firstChar, kCodeLength,
         [this](std::string_view key) {
-            std::string code(key);
-            int rc = DeleteCategory(code.c_str());
-            if (rc != 0) AddMessageF("Error %d Deleting Category %s", rc, code.c_str());
+            tables::DeleteByKey(*this, &CCategoryDB::DeleteCategory, key,
+                                "Error %d Deleting Category %s");
         },
         [this](std::string_view line) {
             CCategory category;
             layout::Parse<C>(kLine, line, m_version, category);
             if (m_version >= kVersionFlag) category.m_lastMargin = FlagSet(line[kFlagColumn]);
-            int rc = UpdateCategory(category);
-            if (rc == status::kKeyNotFound) rc = InsertCategory(category);
-            if (rc != 0) AddMessageF("Error %d Writing to database", rc);
+            tables::StoreRecord(*this, &CCategoryDB::UpdateCategory, &CCategoryDB::InsertCategory,
+                                category, "Error %d Writing to database");
         });
 }

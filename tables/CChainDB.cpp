@@ -5,14 +5,9 @@
 #include "store/FieldLayout.h"
 #include "store/FileSpec.h"
 #include "tables/KeyText.h"
+#include "tables/UpdateLineSteps.h"
 
-using layout::Col;
-using layout::Enc;
-using layout::ExportField;
-using layout::ImageField;
-using layout::LineField;
-using layout::Mem;
-using layout::Out;
+using namespace layout;
 
 namespace {
 
@@ -134,32 +129,23 @@ int CChainDB::DeleteChain(const char* chainCode) {
 }
 
 std::string CChainDB::FormatUpdateLine(CChain& record, int version) {
-    CChainDB table;
-    table.m_version = version;
-    return layout::Emit<C>(kLine, record, version, static_cast<size_t>(table.GetUpdateLineLength()) - 1) + '\n';
+    return tables::UpdateLine<CChainDB, C>(kLine, record, version);
 }
 
 void CChainDB::ProcessUpdateRecord(char firstChar) {
     ProcessFixedLine(
         firstChar, kCodeLength,
         [this](std::string_view key) {
-            std::string code(key);
-            int rc = DeleteChain(code.c_str());
-            if (rc != 0) AddMessageF("Error %d Deleting Chain %s", rc, code.c_str());
+            tables::DeleteByKey(*this, &CChainDB::DeleteChain, key, "Error %d Deleting Chain %s");
         },
         [this](std::string_view line) {
             CChain chain;
             layout::Parse<C>(kLine, line, m_version, chain);
-            int rc = UpdateChain(chain);
-            if (rc == status::kKeyNotFound) rc = InsertChain(chain);
-            if (rc != 0) AddMessageF("Error %d Writing to Database", rc);
+            tables::StoreRecord(*this, &CChainDB::UpdateChain, &CChainDB::InsertChain, chain,
+                                "Error %d Writing to Database");
         });
 }
 
 int CChainDB::ExportRecord(const uint8_t* buffer, CFile* file) {
-    CChain chain;
-    layout::Decode<C>(kImage, buffer, chain);
-    std::string line = layout::Format<C>(kExport, chain);
-    line += '\n';
-    return file->Write(line.data(), static_cast<unsigned>(line.size())) ? 0 : recman::kIoError;
+    return tables::ExportImage<C>(kImage, kExport, buffer, file);
 }

@@ -49,11 +49,27 @@ int CContractTableDB::ReadPartyContract(const PartyKey& key, uint8_t* image) {
     while (rc == 0 && !IsBlank(customerOf())) {
         rc = ReadImage(recman::kGetNext, key.keyNumber, image);
         if (rc == status::kEndOfFile ||
-            (rc == 0 && std::memcmp(image + key.keyOffset, wanted,
-                                    static_cast<size_t>(key.keyLength)) != 0))
+            (rc == 0 &&
+             std::memcmp(image + key.keyOffset, wanted, static_cast<size_t>(key.keyLength)) != 0))
             rc = status::kKeyNotFound;
     }
     return rc;
+}
+
+bool CContractTableDB::ReadRecordLine(char firstChar, int deleteKeyChars, const char* deleteFailure,
+                                      std::string& line) {
+    switch (ReadLine(firstChar, deleteKeyChars, line)) {
+        case LineKind::kSkipped:
+            return false;
+        case LineKind::kDelete: {
+            int rc = DeleteByLineText(line);
+            if (rc != 0) AddMessageF(deleteFailure, rc, line.c_str());
+            return false;
+        }
+        case LineKind::kRecord:
+            break;
+    }
+    return true;
 }
 
 CContractTableDB::LineKind CContractTableDB::ReadLine(char firstChar, int deleteKeyChars,

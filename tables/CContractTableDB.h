@@ -12,7 +12,7 @@
 #include "tables/CFixedRecordDB.h"
 
 class CContractTableDB : public CFixedRecordDB {
-public:
+  public:
     static constexpr int kCustomerKey = 1;  // customer number (6), item code (12), unit (3)
     static constexpr int kChainKey = 2;     // chain code (4), item code (12), unit (3)
 
@@ -25,7 +25,7 @@ public:
     // also when no contract matched; otherwise the failing status.
     int DeleteByLineText(std::string_view text);
 
-protected:
+  protected:
     using CFixedRecordDB::CFixedRecordDB;
 
     // Where a contract record holds its customer number and the key that a
@@ -43,6 +43,14 @@ protected:
     // wrong length, 3 table not open.
     int ReadPartyContract(const PartyKey& key, uint8_t* image);
 
+    // Reads one update line as ReadLine does and applies a delete line with
+    // DeleteByLineText, adding deleteFailure (a format taking the status and
+    // the line's text) when that fails. True when line holds a record line,
+    // for the caller to apply.
+    bool ReadRecordLine(char firstChar, int deleteKeyChars, const char* deleteFailure,
+                        std::string& line);
+
+  private:
     enum class LineKind {
         kDelete,   // line holds the key text of a delete line
         kRecord,   // line holds a whole record line

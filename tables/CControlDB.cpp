@@ -10,9 +10,9 @@
 #include "store/FieldLayout.h"
 #include "store/FileSpec.h"
 #include "store/KeyBuffer.h"
+#include "tables/UpdateLineSteps.h"
 
-using layout::Enc;
-using layout::ImageField;
+using namespace layout;
 
 namespace {
 
@@ -141,14 +141,17 @@ void CControlDB::ProcessUpdateRecord(char firstChar) {
     record.m_type = type;
     auto signAt = [&](size_t column) { return column < value.size() ? value[column] : ' '; };
     switch (type) {
-        case 'B': case 'b':
+        case 'B':
+        case 'b':
             record.m_bValue = !value.empty() && (value[0] == 'Y' || value[0] == 'y');
             break;
-        case 'I': case 'i':
+        case 'I':
+        case 'i':
             record.m_nValue = layout::ParseInteger(value);
             if (signAt(5) == '-') record.m_nValue = -record.m_nValue;
             break;
-        case 'F': case 'f':
+        case 'F':
+        case 'f':
             record.m_dValue = layout::ParseNumber(value);
             if (signAt(10) == '-') record.m_dValue = -record.m_dValue;
             break;
@@ -157,7 +160,6 @@ void CControlDB::ProcessUpdateRecord(char firstChar) {
             record.m_strValue.TrimRight(' ');
     }
 
-    int rc = WriteRecord(record);
-    if (rc == status::kKeyNotFound) rc = InsertRecord(record);
-    if (rc != 0) AddMessageF("Error %d Writing to Database", rc);
+    tables::StoreRecord(*this, &CControlDB::WriteRecord, &CControlDB::InsertRecord, record,
+                        "Error %d Writing to Database");
 }

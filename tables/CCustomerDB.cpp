@@ -8,15 +8,9 @@
 #include "store/FieldLayout.h"
 #include "store/FileSpec.h"
 #include "tables/KeyText.h"
+#include "tables/UpdateLineSteps.h"
 
-using layout::Col;
-using layout::Enc;
-using layout::ExportField;
-using layout::ImageField;
-using layout::LineField;
-using layout::Mem;
-using layout::Out;
-using layout::MemAt;
+using namespace layout;
 
 namespace {
 
@@ -392,14 +386,12 @@ bool CCustomerDB::OpenUpdateFile(const char* fileName, uint32_t startOffset, int
     CString path = (m_bOpen && !m_strPath.IsEmpty()) ? m_strPath : GetFileName();
     if (Open(path) == 0) {
         std::array<uint8_t, kRecordLength> image;
-        int rc = ReadKeyed(recman::kGetFirst, image.data(), kRecordLength, m_key, 0,
-                           kRecordLength);
+        int rc = ReadKeyed(recman::kGetFirst, image.data(), kRecordLength, m_key, 0, kRecordLength);
         while (rc == 0) {
             CCustomer customer;
             layout::Decode<C>(kImage, image.data(), customer);
             if (customer.m_keepOnRefresh) kept.push_back(image);
-            rc = ReadKeyed(recman::kGetNext, image.data(), kRecordLength, m_key, 0,
-                           kRecordLength);
+            rc = ReadKeyed(recman::kGetNext, image.data(), kRecordLength, m_key, 0, kRecordLength);
         }
         if (rc != status::kEndOfFile) return false;
     }
@@ -414,25 +406,21 @@ bool CCustomerDB::OpenUpdateFile(const char* fileName, uint32_t startOffset, int
 }
 
 std::string CCustomerDB::FormatUpdateLine(CCustomer& record, int version) {
-    CCustomerDB table;
-    table.m_version = version;
-    return layout::Emit<C>(kLine, record, version, static_cast<size_t>(table.GetUpdateLineLength()) - 1) + '\n';
+    return tables::UpdateLine<CCustomerDB, C>(kLine, record, version);
 }
 
 void CCustomerDB::ProcessUpdateRecord(char firstChar) {
     ProcessFixedLine(
         firstChar, kNumberLength,
         [this](std::string_view key) {
-            std::string number(key);
-            int rc = DeleteCustomer(number.c_str());
-            if (rc != 0) AddMessageF("Error %d Deleting Customer %s", rc, number.c_str());
+            tables::DeleteByKey(*this, &CCustomerDB::DeleteCustomer, key,
+                                "Error %d Deleting Customer %s");
         },
         [this](std::string_view line) {
             CCustomer customer;
             layout::Parse<C>(kLine, line, m_version, customer);
-            int rc = UpdateCustomer(customer);
-            if (rc == status::kKeyNotFound) rc = InsertCustomer(customer);
-            if (rc != 0) AddMessageF("Error %d Writing to Database", rc);
+            tables::StoreRecord(*this, &CCustomerDB::UpdateCustomer, &CCustomerDB::InsertCustomer,
+                                customer, "Error %d Writing to Database");
         });
 }
 
@@ -441,7 +429,5 @@ int CCustomerDB::ExportRecord(const uint8_t* buffer, CFile* file) {
     layout::Decode<C>(kImage, buffer, customer);
     for (CString& phone : customer.m_phone) phone = PhoneDigits(phone);
     customer.m_phone3 = PhoneDigits(customer.m_phone3);
-    std::string line = layout::Format<C>(kExport, customer);
-    line += '\n';
-    return file->Write(line.data(), static_cast<unsigned>(line.size())) ? 0 : recman::kIoError;
+    return tables::WriteExportLine<C>(kExport, customer, file);
 }

@@ -22,7 +22,7 @@
 #include "tarvel/CString.h"
 
 class CCustomer : public CObject {
-public:
+  public:
     // Copies every member; returns this object.
     virtual CCustomer& CopyFrom(const CCustomer& other);
 
@@ -97,14 +97,13 @@ public:
 };
 
 class CCustomerDB : public CBtrieveDB {
-public:
+  public:
     static constexpr int kRecordLength = 504;
     static constexpr int kNumberLength = 6;
 
     CString GetFileName() override { return "CUST.DB"; }
     CString GetDisplayName() override { return "Customer"; }
     int Create(const char* path) override;
-    int GetExportLength() override { return kRecordLength; }
     // 616 for update files of versions below 777, 623 from 777 on.
     int GetUpdateLineLength() override;
 
@@ -120,6 +119,7 @@ public:
     // The update line (its newline included) that adds or changes record in an
     // update file of format version `version`: the inverse of the line layout.
     static std::string FormatUpdateLine(CCustomer& record, int version);
+    int GetExportLength() override { return kRecordLength; }
     // Writes the customer image as one update line (623 columns) and a line feed.
     int ExportRecord(const uint8_t* buffer, CFile* file) override;
 
@@ -146,10 +146,10 @@ public:
     // Deletes the customer; a missing customer is success (0).
     int DeleteCustomer(const char* customerNumber);
 
-protected:
+  protected:
     uint8_t m_key[kKeyBufferLength] = {};
 
-private:
+  private:
     int ReadCustomer(int operation, CCustomer& customer, int keyNumber);
     int WriteCustomer(CCustomer& customer, bool insert);
 };

@@ -2,12 +2,9 @@
 
 #include "store/FieldLayout.h"
 #include "tables/LayoutRules.h"
+#include "tables/UpdateLineSteps.h"
 
-using layout::Col;
-using layout::Enc;
-using layout::ImageField;
-using layout::LineField;
-using layout::Mem;
+using namespace layout;
 
 namespace {
 
@@ -54,15 +51,11 @@ int CDevCostDB::FindDevCost(const char* customerNumber, const char* itemNumber, 
 }
 
 int CDevCostDB::InsertDevCost(CDevCost& record) {
-    uint8_t image[kRecordLength] = {};
-    tables::EncodePadded<CDevCost>(kImage, record, image);
-    return InsertImage(image, kCustomerItemKey);
+    return InsertRecord<CDevCost>(kImage, record, kCustomerItemKey);
 }
 
 std::string CDevCostDB::FormatUpdateLine(CDevCost& record, int version) {
-    CDevCostDB table;
-    table.m_version = version;
-    return layout::Emit<R>(kLine, record, version, static_cast<size_t>(table.GetUpdateLineLength()) - 1) + '\n';
+    return tables::UpdateLine<CDevCostDB, R>(kLine, record, version);
 }
 
 void CDevCostDB::ProcessUpdateRecord(char firstChar) {

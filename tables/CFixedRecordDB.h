@@ -10,12 +10,15 @@
 #define TARVEL_TABLES_CFIXEDRECORDDB_H
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "store/CBtrieveDB.h"
+#include "store/FieldLayout.h"
+#include "tables/LayoutRules.h"
 
 class CFixedRecordDB : public CBtrieveDB {
-protected:
+  protected:
     static constexpr int kMaxRecordLength = 128;  // longer than any record of these tables
 
     explicit CFixedRecordDB(uint16_t recordLength) : m_recordLength(recordLength) {}
@@ -31,6 +34,32 @@ protected:
     // Deletes every record whose key keyNumber equals m_key (filled by the
     // caller). 0 also when there is none.
     int DeleteEqual(int keyNumber);
+
+    // The record objects' side of the operations above, through the
+    // table's image layout (texts written blank-padded, as EncodePadded).
+    // ReadRecord: as ReadImage, decoded into record (untouched on a nonzero
+    // status). RewriteRecord: as RewriteImage. InsertRecord: as InsertImage.
+    template <class R>
+    int ReadRecord(std::span<const layout::ImageField<R>> fields, int operation, int keyNumber,
+                   R& record) {
+        uint8_t image[kMaxRecordLength];
+        int rc = ReadImage(operation, keyNumber, image);
+        if (rc == 0) layout::Decode<R>(fields, image, record);
+        return rc;
+    }
+    template <class R>
+    int RewriteRecord(std::span<const layout::ImageField<R>> fields, R& record, int keyNumber,
+                      int keyLength) {
+        uint8_t image[kMaxRecordLength] = {};
+        tables::EncodePadded<R>(fields, record, image);
+        return RewriteImage(image, keyNumber, keyLength);
+    }
+    template <class R>
+    int InsertRecord(std::span<const layout::ImageField<R>> fields, R& record, int keyNumber) {
+        uint8_t image[kMaxRecordLength] = {};
+        tables::EncodePadded<R>(fields, record, image);
+        return InsertImage(image, keyNumber);
+    }
 
     // A caller's text (null counts as empty), for keys::Put.
     static std::string_view Text(const char* text) { return text ? text : ""; }

@@ -9,13 +9,9 @@
 #include "store/KeyBuffer.h"
 #include "tables/FixedText.h"
 #include "tables/LayoutRules.h"
+#include "tables/UpdateLineSteps.h"
 
-using layout::Col;
-using layout::Enc;
-using layout::ImageField;
-using layout::LineField;
-using layout::Mem;
-using layout::MemAt;
+using namespace layout;
 using recman::kKeyDuplicates;
 using recman::kKeyExtendedType;
 using recman::kKeyModifiable;
@@ -258,9 +254,8 @@ int CItemDB::DeleteItem(const char* itemNumber) {
 }
 
 std::string CItemDB::FormatUpdateLine(CItem& record, int version) {
-    CItemDB table;
-    table.m_version = version;
-    std::string line = layout::Emit<CItem>(kLine, record, version, static_cast<size_t>(table.GetUpdateLineLength()) - 1);
+    std::string line = tables::UpdateLine<CItemDB, CItem>(kLine, record, version);
+    line.pop_back();  // the note stands between the fixed part and the newline
     const std::string& note = record.m_note.str();
     for (size_t i = 0; i < note.size(); ++i) {
         bool lineBreak = note[i] == '\r' && i + 1 < note.size() && note[i + 1] == '\n';

@@ -9,12 +9,9 @@
 #include "tables/CVelocityDB.h"
 #include "tables/FixedText.h"
 #include "tables/LayoutRules.h"
+#include "tables/UpdateLineSteps.h"
 
-using layout::Col;
-using layout::Enc;
-using layout::ImageField;
-using layout::LineField;
-using layout::Mem;
+using namespace layout;
 using recman::kKeyDuplicates;
 using recman::kKeyModifiable;
 using recman::kKeySegmented;
@@ -177,9 +174,7 @@ int CItemUnitDB::DeleteItemUnit(const char* key, int keyNumber) {
 }
 
 std::string CItemUnitDB::FormatUpdateLine(CItemUnit& record, int version) {
-    CItemUnitDB table;
-    table.m_version = version;
-    return layout::Emit<U>(kLine, record, version, static_cast<size_t>(table.GetUpdateLineLength()) - 1) + '\n';
+    return tables::UpdateLine<CItemUnitDB, U>(kLine, record, version);
 }
 
 void CItemUnitDB::ProcessUpdateRecord(char firstChar) {
@@ -201,8 +196,8 @@ void CItemUnitDB::ProcessUpdateRecord(char firstChar) {
             }
             CItemUnit itemUnit;
             layout::Parse<CItemUnit>(kLine, line, m_version, itemUnit);
-            int rc = UpdateItemUnit(itemUnit);
-            if (rc == status::kKeyNotFound) rc = InsertItemUnit(itemUnit);
+            int rc = tables::ChangeOrAdd(*this, &CItemUnitDB::UpdateItemUnit,
+                                         &CItemUnitDB::InsertItemUnit, itemUnit);
             if (rc == 0 && !itemUnit.m_keepHistory) {
                 CVelocityDB history;
                 rc = history.Open();

@@ -9,12 +9,9 @@
 #include "store/KeyBuffer.h"
 #include "tables/FixedText.h"
 #include "tables/LayoutRules.h"
+#include "tables/UpdateLineSteps.h"
 
-using layout::Col;
-using layout::Enc;
-using layout::ImageField;
-using layout::LineField;
-using layout::Mem;
+using namespace layout;
 using recman::kKeyDuplicates;
 using recman::kKeyModifiable;
 using recman::kKeyTypeString;
@@ -180,9 +177,7 @@ int CManualPriceDB::RetireQuote(const char* chain, const char* group, const char
 }
 
 std::string CManualPriceDB::FormatUpdateLine(CManualPrice& record, int version) {
-    CManualPriceDB table;
-    table.m_version = version;
-    return layout::Emit<M>(kLine, record, version, static_cast<size_t>(table.GetUpdateLineLength()) - 1) + '\n';
+    return tables::UpdateLine<CManualPriceDB, M>(kLine, record, version);
 }
 
 void CManualPriceDB::ProcessUpdateRecord(char firstChar) {

@@ -5,12 +5,9 @@
 #include "store/FieldLayout.h"
 #include "store/FileSpec.h"
 #include "tables/KeyText.h"
+#include "tables/UpdateLineSteps.h"
 
-using layout::Col;
-using layout::Enc;
-using layout::ImageField;
-using layout::LineField;
-using layout::Mem;
+using namespace layout;
 
 namespace {
 
@@ -87,24 +84,21 @@ int CPriceCodeDB::DeletePriceCode(const char* priceCode) {
 }
 
 std::string CPriceCodeDB::FormatUpdateLine(CPriceCode& record, int version) {
-    CPriceCodeDB table;
-    table.m_version = version;
-    return layout::Emit<C>(kLine, record, version, static_cast<size_t>(table.GetUpdateLineLength()) - 1) + '\n';
+    return tables::UpdateLine<CPriceCodeDB, C>(kLine, record, version);
 }
 
 void CPriceCodeDB::ProcessUpdateRecord(char firstChar) {
     ProcessFixedLine(
         firstChar, kCodeLength,
         [this](std::string_view key) {
-            std::string code(key);
-            int rc = DeletePriceCode(code.c_str());
-            if (rc != 0) AddMessageF("Error %d Deleting Price Code %s", rc, code.c_str());
+            tables::DeleteByKey(*this, &CPriceCodeDB::DeletePriceCode, key,
+                                "Error %d Deleting Price Code %s");
         },
         [this](std::string_view line) {
             CPriceCode code;
             layout::Parse<C>(kLine, line, m_version, code);
-            int rc = UpdatePriceCode(code);
-            if (rc == status::kKeyNotFound) rc = InsertPriceCode(code);
-            if (rc != 0) AddMessageF("Error %d Writing to database", rc);
+            tables::StoreRecord(*this, &CPriceCodeDB::UpdatePriceCode,
+                                &CPriceCodeDB::InsertPriceCode, code,
+                                "Error %d Writing to database");
         });
 }

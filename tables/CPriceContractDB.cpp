@@ -7,14 +7,9 @@
 #include "store/FileSpec.h"
 #include "store/KeyBuffer.h"
 #include "tables/LayoutRules.h"
+#include "tables/UpdateLineSteps.h"
 
-using layout::Col;
-using layout::Enc;
-using layout::ExportField;
-using layout::ImageField;
-using layout::LineField;
-using layout::Mem;
-using layout::Out;
+using namespace layout;
 
 namespace {
 
@@ -128,9 +123,7 @@ int CPriceContractDB::Create(const char* path) {
 int CPriceContractDB::GetUpdateLineLength() { return m_version < 515 ? 158 : 162; }
 
 int CPriceContractDB::ExportRecord(const uint8_t* buffer, CFile* file) {
-    CPriceContract record;
-    layout::Decode<CPriceContract>(kImage, buffer, record);
-    return tables::WriteExportLine<CPriceContract>(kExport, record, file);
+    return tables::ExportImage<CPriceContract>(kImage, kExport, buffer, file);
 }
 
 int CPriceContractDB::FindValid(int keyNumber, int64_t now, CPriceContract& record) {
@@ -178,15 +171,11 @@ int CPriceContractDB::FindContract(const char* chainCode, const char* groupCode,
 }
 
 int CPriceContractDB::UpdateContract(CPriceContract& record) {
-    uint8_t image[kRecordLength] = {};
-    tables::EncodePadded<CPriceContract>(kImage, record, image);
-    return RewriteImage(image, 0, kContractWidth);
+    return RewriteRecord<CPriceContract>(kImage, record, 0, kContractWidth);
 }
 
 int CPriceContractDB::InsertContract(CPriceContract& record) {
-    uint8_t image[kRecordLength] = {};
-    tables::EncodePadded<CPriceContract>(kImage, record, image);
-    return InsertImage(image, kCustomerKey);
+    return InsertRecord<CPriceContract>(kImage, record, kCustomerKey);
 }
 
 int CPriceContractDB::DeleteContract(const char* contractNumber) {
@@ -195,24 +184,13 @@ int CPriceContractDB::DeleteContract(const char* contractNumber) {
 }
 
 std::string CPriceContractDB::FormatUpdateLine(CPriceContract& record, int version) {
-    CPriceContractDB table;
-    table.m_version = version;
-    return layout::Emit<R>(kLine, record, version, static_cast<size_t>(table.GetUpdateLineLength()) - 1) + '\n';
+    return tables::UpdateLine<CPriceContractDB, R>(kLine, record, version);
 }
 
 void CPriceContractDB::ProcessUpdateRecord(char firstChar) {
     std::string line;
-    switch (ReadLine(firstChar, kDeleteKeyChars, line)) {
-        case LineKind::kSkipped:
-            return;
-        case LineKind::kDelete: {
-            int rc = DeleteByLineText(line);
-            if (rc != 0) AddMessageF("Error %d Deleting PriceContract for %s", rc, line.c_str());
-            return;
-        }
-        case LineKind::kRecord:
-            break;
-    }
+    if (!ReadRecordLine(firstChar, kDeleteKeyChars, "Error %d Deleting PriceContract for %s", line))
+        return;
     tables::RejectIncompleteDates<CPriceContract>(kLine, line, m_version);
     CPriceContract record;
     layout::Parse<CPriceContract>(kLine, line, m_version, record);
@@ -221,8 +199,8 @@ void CPriceContractDB::ProcessUpdateRecord(char firstChar) {
         // An ended contract is not kept: it also ends a stored version of it.
         rc = DeleteContract(record.m_contractNumber);
     } else {
-        rc = UpdateContract(record);
-        if (rc == status::kKeyNotFound) rc = InsertContract(record);
+        rc = tables::ChangeOrAdd(*this, &CPriceContractDB::UpdateContract,
+                                 &CPriceContractDB::InsertContract, record);
     }
     if (rc != 0) AddMessageF("Error %d Writing to database", rc);
 }

@@ -5,12 +5,9 @@
 #include "store/FieldLayout.h"
 #include "store/FileSpec.h"
 #include "tables/KeyText.h"
+#include "tables/UpdateLineSteps.h"
 
-using layout::Col;
-using layout::Enc;
-using layout::ImageField;
-using layout::LineField;
-using layout::Mem;
+using namespace layout;
 
 namespace {
 
@@ -101,8 +98,7 @@ int CPriceSeqDB::GetPriceSeq(const char* chainCode, const char* customerNumber, 
     return ReadSequence(seq);
 }
 
-int CPriceSeqDB::LookupSequence(const char* chainCode, const char* customerNumber,
-                                CPriceSeq& seq) {
+int CPriceSeqDB::LookupSequence(const char* chainCode, const char* customerNumber, CPriceSeq& seq) {
     int rc = GetPriceSeq("", customerNumber, seq);
     if (rc == 0 || keytext::IsBlank(chainCode ? chainCode : "")) return rc;
     return GetPriceSeq(chainCode, "", seq);
@@ -113,8 +109,7 @@ int CPriceSeqDB::WriteSequence(CPriceSeq& seq, bool insert) {
     uint8_t image[kRecordLength] = {};
     if (!insert) {
         PutKey(seq.m_chainCode, seq.m_customerNumber);
-        int rc = ReadKeyed(recman::kGetEqual, image, kRecordLength, m_key, kKeyPath,
-                           kRecordLength);
+        int rc = ReadKeyed(recman::kGetEqual, image, kRecordLength, m_key, kKeyPath, kRecordLength);
         if (rc != 0) return rc;
     }
     layout::Encode<C>(kImage, seq, image);
@@ -132,9 +127,7 @@ int CPriceSeqDB::DeletePriceSeq(const char* keyText) {
 }
 
 std::string CPriceSeqDB::FormatUpdateLine(CPriceSeq& record, int version) {
-    CPriceSeqDB table;
-    table.m_version = version;
-    return layout::Emit<C>(kLine, record, version, static_cast<size_t>(table.GetUpdateLineLength()) - 1) + '\n';
+    return tables::UpdateLine<CPriceSeqDB, C>(kLine, record, version);
 }
 
 void CPriceSeqDB::ProcessUpdateRecord(char firstChar) {
@@ -154,9 +147,8 @@ void CPriceSeqDB::ProcessUpdateRecord(char firstChar) {
     if (have == static_cast<unsigned>(lineLength) && line[lineLength - 1] == '\n') {
         CPriceSeq seq;
         layout::Parse<C>(kLine, std::string_view(line).substr(0, lineLength - 1), m_version, seq);
-        int rc = UpdatePriceSeq(seq);
-        if (rc == status::kKeyNotFound) rc = InsertPriceSeq(seq);
-        if (rc != 0) AddMessageF("Error %d Writing to database", rc);
+        tables::StoreRecord(*this, &CPriceSeqDB::UpdatePriceSeq, &CPriceSeqDB::InsertPriceSeq, seq,
+                            "Error %d Writing to database");
         return;
     }
 

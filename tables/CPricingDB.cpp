@@ -5,12 +5,9 @@
 #include "store/FieldLayout.h"
 #include "store/FileSpec.h"
 #include "tables/KeyText.h"
+#include "tables/UpdateLineSteps.h"
 
-using layout::Col;
-using layout::Enc;
-using layout::ImageField;
-using layout::LineField;
-using layout::Mem;
+using namespace layout;
 
 namespace {
 
@@ -92,18 +89,15 @@ int CPricingDB::DeletePricing(const char* matrixCode) {
 }
 
 std::string CPricingDB::FormatUpdateLine(CPricing& record, int version) {
-    CPricingDB table;
-    table.m_version = version;
-    return layout::Emit<C>(kLine, record, version, static_cast<size_t>(table.GetUpdateLineLength()) - 1) + '\n';
+    return tables::UpdateLine<CPricingDB, C>(kLine, record, version);
 }
 
 void CPricingDB::ProcessUpdateRecord(char firstChar) {
     ProcessFixedLine(
         firstChar, kCodeLength,
         [this](std::string_view key) {
-            std::string code(key);
-            int rc = DeletePricing(code.c_str());
-            if (rc != 0) AddMessageF("Error %d Deleting Pricing %s", rc, code.c_str());
+            tables::DeleteByKey(*this, &CPricingDB::DeletePricing, key,
+                                "Error %d Deleting Pricing %s");
         },
         [this](std::string_view line) {
             CPricing pricing;

@@ -6,12 +6,9 @@
 #include "store/FileSpec.h"
 #include "store/KeyBuffer.h"
 #include "tables/LayoutRules.h"
+#include "tables/UpdateLineSteps.h"
 
-using layout::Col;
-using layout::Enc;
-using layout::ImageField;
-using layout::LineField;
-using layout::Mem;
+using namespace layout;
 
 namespace {
 
@@ -69,8 +66,7 @@ int CPurchContractDB::Create(const char* path) {
 }
 
 int CPurchContractDB::FindContract(const char* chainCode, const char* customerNumber,
-                                   const char* itemCode, const char* unit,
-                                   CPurchContract& record) {
+                                   const char* itemCode, const char* unit, CPurchContract& record) {
     auto find = [&](int keyNumber, const char* party, int partyWidth) {
         keys::Put(m_key, partyWidth, Text(party));
         keys::Put(m_key + partyWidth, kItemWidth, Text(itemCode));
@@ -92,39 +88,23 @@ int CPurchContractDB::FindContract(const char* chainCode, const char* customerNu
 }
 
 int CPurchContractDB::UpdateContract(CPurchContract& record) {
-    uint8_t image[kRecordLength] = {};
-    tables::EncodePadded<CPurchContract>(kImage, record, image);
-    return RewriteImage(image, 0, kContractWidth);
+    return RewriteRecord<CPurchContract>(kImage, record, 0, kContractWidth);
 }
 
 int CPurchContractDB::InsertContract(CPurchContract& record) {
-    uint8_t image[kRecordLength] = {};
-    tables::EncodePadded<CPurchContract>(kImage, record, image);
-    return InsertImage(image, kCustomerKey);
+    return InsertRecord<CPurchContract>(kImage, record, kCustomerKey);
 }
 
 std::string CPurchContractDB::FormatUpdateLine(CPurchContract& record, int version) {
-    CPurchContractDB table;
-    table.m_version = version;
-    return layout::Emit<R>(kLine, record, version, static_cast<size_t>(table.GetUpdateLineLength()) - 1) + '\n';
+    return tables::UpdateLine<CPurchContractDB, R>(kLine, record, version);
 }
 
 void CPurchContractDB::ProcessUpdateRecord(char firstChar) {
     std::string line;
-    switch (ReadLine(firstChar, kDeleteKeyChars, line)) {
-        case LineKind::kSkipped:
-            return;
-        case LineKind::kDelete: {
-            int rc = DeleteByLineText(line);
-            if (rc != 0) AddMessageF("Error %d Deleting PurchContract for %s", rc, line.c_str());
-            return;
-        }
-        case LineKind::kRecord:
-            break;
-    }
+    if (!ReadRecordLine(firstChar, kDeleteKeyChars, "Error %d Deleting PurchContract for %s", line))
+        return;
     CPurchContract record;
     layout::Parse<CPurchContract>(kLine, line, m_version, record);
-    int rc = UpdateContract(record);
-    if (rc == status::kKeyNotFound) rc = InsertContract(record);
-    if (rc != 0) AddMessageF("Error %d Writing to database", rc);
+    tables::StoreRecord(*this, &CPurchContractDB::UpdateContract, &CPurchContractDB::InsertContract,
+                        record, "Error %d Writing to database");
 }

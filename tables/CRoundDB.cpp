@@ -6,12 +6,9 @@
 #include "store/FieldLayout.h"
 #include "store/FileSpec.h"
 #include "tables/FixedText.h"
+#include "tables/UpdateLineSteps.h"
 
-using layout::Col;
-using layout::Enc;
-using layout::ImageField;
-using layout::LineField;
-using layout::Mem;
+using namespace layout;
 
 namespace {
 
@@ -79,9 +76,7 @@ int CRoundDB::DeleteRule(char code) {
 }
 
 std::string CRoundDB::FormatUpdateLine(CRound& record, int version) {
-    CRoundDB table;
-    table.m_version = version;
-    return layout::Emit<CRound>(kLine, record, version, static_cast<size_t>(table.GetUpdateLineLength()) - 1) + '\n';
+    return tables::UpdateLine<CRoundDB, CRound>(kLine, record, version);
 }
 
 void CRoundDB::ProcessUpdateRecord(char firstChar) {
@@ -98,8 +93,7 @@ void CRoundDB::ProcessUpdateRecord(char firstChar) {
             }
             CRound rule;
             layout::Parse<CRound>(kLine, line, m_version, rule);
-            int rc = UpdateRule(rule);
-            if (rc == status::kKeyNotFound) rc = InsertRule(rule);
-            if (rc != 0) AddMessageF("Error %d Writing to Database", rc);
+            tables::StoreRecord(*this, &CRoundDB::UpdateRule, &CRoundDB::InsertRule, rule,
+                                "Error %d Writing to Database");
         });
 }

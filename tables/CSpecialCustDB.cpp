@@ -6,14 +6,9 @@
 #include "store/FileSpec.h"
 #include "store/KeyBuffer.h"
 #include "tables/LayoutRules.h"
+#include "tables/UpdateLineSteps.h"
 
-using layout::Col;
-using layout::Enc;
-using layout::ExportField;
-using layout::ImageField;
-using layout::LineField;
-using layout::Mem;
-using layout::Out;
+using namespace layout;
 
 namespace {
 
@@ -53,8 +48,7 @@ const KeySegment kKeys[] = {
 
 const TableInfo& SpecialCustTableInfo() {
     static const TableInfo info{"SPCLCST.DB", MakeTable<CSpecialCustDB>,
-                                DescribeImage<CSpecialCust, kImage>,
-                                CSpecialCustDB::kRecordLength};
+                                DescribeImage<CSpecialCust, kImage>, CSpecialCustDB::kRecordLength};
     return info;
 }
 
@@ -63,9 +57,7 @@ int CSpecialCustDB::Create(const char* path) {
 }
 
 int CSpecialCustDB::ExportRecord(const uint8_t* buffer, CFile* file) {
-    CSpecialCust record;
-    layout::Decode<CSpecialCust>(kImage, buffer, record);
-    return tables::WriteExportLine<CSpecialCust>(kExport, record, file);
+    return tables::ExportImage<CSpecialCust>(kImage, kExport, buffer, file);
 }
 
 CString CSpecialCustDB::MakeListKey(const char* customerNumber, const char* chainCode,
@@ -80,22 +72,15 @@ CString CSpecialCustDB::MakeListKey(const char* customerNumber, const char* chai
 
 int CSpecialCustDB::FindByListKey(const char* listKey, CSpecialCust& record) {
     keys::Put(m_key, kListKeyLength, Text(listKey));
-    uint8_t image[kRecordLength];
-    int rc = ReadImage(recman::kGetEqual, kListKey, image);
-    if (rc == 0) layout::Decode<CSpecialCust>(kImage, image, record);
-    return rc;
+    return ReadRecord<CSpecialCust>(kImage, recman::kGetEqual, kListKey, record);
 }
 
 int CSpecialCustDB::UpdateEntry(CSpecialCust& record) {
-    uint8_t image[kRecordLength] = {};
-    tables::EncodePadded<CSpecialCust>(kImage, record, image);
-    return RewriteImage(image, kListKey, kListKeyLength);
+    return RewriteRecord<CSpecialCust>(kImage, record, kListKey, kListKeyLength);
 }
 
 int CSpecialCustDB::InsertEntry(CSpecialCust& record) {
-    uint8_t image[kRecordLength] = {};
-    tables::EncodePadded<CSpecialCust>(kImage, record, image);
-    return InsertImage(image, kListKey);
+    return InsertRecord<CSpecialCust>(kImage, record, kListKey);
 }
 
 int CSpecialCustDB::DeleteEntry(const char* listKey) {
@@ -104,24 +89,20 @@ int CSpecialCustDB::DeleteEntry(const char* listKey) {
 }
 
 std::string CSpecialCustDB::FormatUpdateLine(CSpecialCust& record, int version) {
-    CSpecialCustDB table;
-    table.m_version = version;
-    return layout::Emit<R>(kLine, record, version, static_cast<size_t>(table.GetUpdateLineLength()) - 1) + '\n';
+    return tables::UpdateLine<CSpecialCustDB, R>(kLine, record, version);
 }
 
 void CSpecialCustDB::ProcessUpdateRecord(char firstChar) {
     ProcessFixedLine(
         firstChar, kListKeyLength,
         [&](std::string_view key) {
-            std::string text(key);
-            int rc = DeleteEntry(text.c_str());
-            if (rc != 0) AddMessageF("Error %d Deleting Order Guide Cust %s", rc, text.c_str());
+            tables::DeleteByKey(*this, &CSpecialCustDB::DeleteEntry, key,
+                                "Error %d Deleting Order Guide Cust %s");
         },
         [&](std::string_view line) {
             CSpecialCust record;
             layout::Parse<CSpecialCust>(kLine, line, m_version, record);
-            int rc = UpdateEntry(record);
-            if (rc == status::kKeyNotFound) rc = InsertEntry(record);
-            if (rc != 0) AddMessageF("Error %d Writing to Database", rc);
+            tables::StoreRecord(*this, &CSpecialCustDB::UpdateEntry, &CSpecialCustDB::InsertEntry,
+                                record, "Error %d Writing to Database");
         });
 }

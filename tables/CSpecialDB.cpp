@@ -7,12 +7,9 @@
 #include "store/FileSpec.h"
 #include "store/KeyBuffer.h"
 #include "tables/LayoutRules.h"
+#include "tables/UpdateLineSteps.h"
 
-using layout::Col;
-using layout::Enc;
-using layout::ImageField;
-using layout::LineField;
-using layout::Mem;
+using namespace layout;
 
 namespace {
 
@@ -102,15 +99,11 @@ int CSpecialDB::FindNext(int keyNumber, bool ignoreEndTime, CSpecial& record) {
 }
 
 int CSpecialDB::UpdateSpecial(CSpecial& record) {
-    uint8_t image[kRecordLength] = {};
-    tables::EncodePadded<CSpecial>(kImage, record, image);
-    return RewriteImage(image, 0, kKeyLength);
+    return RewriteRecord<CSpecial>(kImage, record, 0, kKeyLength);
 }
 
 int CSpecialDB::InsertSpecial(CSpecial& record) {
-    uint8_t image[kRecordLength] = {};
-    tables::EncodePadded<CSpecial>(kImage, record, image);
-    return InsertImage(image, 0);
+    return InsertRecord<CSpecial>(kImage, record, 0);
 }
 
 int CSpecialDB::DeleteSpecial(const char* keyText) {
@@ -119,18 +112,15 @@ int CSpecialDB::DeleteSpecial(const char* keyText) {
 }
 
 std::string CSpecialDB::FormatUpdateLine(CSpecial& record, int version) {
-    CSpecialDB table;
-    table.m_version = version;
-    return layout::Emit<R>(kLine, record, version, static_cast<size_t>(table.GetUpdateLineLength()) - 1) + '\n';
+    return tables::UpdateLine<CSpecialDB, R>(kLine, record, version);
 }
 
 void CSpecialDB::ProcessUpdateRecord(char firstChar) {
     ProcessFixedLine(
         firstChar, kKeyLength,
         [&](std::string_view key) {
-            std::string text(key);
-            int rc = DeleteSpecial(text.c_str());
-            if (rc != 0) AddMessageF("Error %d Deleting Special for %s", rc, text.c_str());
+            tables::DeleteByKey(*this, &CSpecialDB::DeleteSpecial, key,
+                                "Error %d Deleting Special for %s");
         },
         [&](std::string_view line) {
             tables::RejectIncompleteDates<CSpecial>(kLine, line, m_version);
@@ -144,8 +134,8 @@ void CSpecialDB::ProcessUpdateRecord(char firstChar) {
                 std::memcpy(m_key, image, kKeyLength);
                 rc = DeleteEqual(0);
             } else {
-                rc = UpdateSpecial(record);
-                if (rc == status::kKeyNotFound) rc = InsertSpecial(record);
+                rc = tables::ChangeOrAdd(*this, &CSpecialDB::UpdateSpecial,
+                                         &CSpecialDB::InsertSpecial, record);
             }
             if (rc != 0) AddMessageF("Error %d Writing to database", rc);
         });

@@ -6,14 +6,9 @@
 #include "store/FileSpec.h"
 #include "store/KeyBuffer.h"
 #include "tables/LayoutRules.h"
+#include "tables/UpdateLineSteps.h"
 
-using layout::Col;
-using layout::Enc;
-using layout::ExportField;
-using layout::ImageField;
-using layout::LineField;
-using layout::Mem;
-using layout::Out;
+using namespace layout;
 
 namespace {
 
@@ -62,29 +57,20 @@ int CSpecialHdrDB::Create(const char* path) {
 }
 
 int CSpecialHdrDB::ExportRecord(const uint8_t* buffer, CFile* file) {
-    CSpecialHdr record;
-    layout::Decode<CSpecialHdr>(kImage, buffer, record);
-    return tables::WriteExportLine<CSpecialHdr>(kExport, record, file);
+    return tables::ExportImage<CSpecialHdr>(kImage, kExport, buffer, file);
 }
 
 int CSpecialHdrDB::FindHeader(const char* specialNumber, CSpecialHdr& record) {
     keys::Put(m_key, kKeyLength, Text(specialNumber));
-    uint8_t image[kRecordLength];
-    int rc = ReadImage(recman::kGetEqual, 0, image);
-    if (rc == 0) layout::Decode<CSpecialHdr>(kImage, image, record);
-    return rc;
+    return ReadRecord<CSpecialHdr>(kImage, recman::kGetEqual, 0, record);
 }
 
 int CSpecialHdrDB::UpdateHeader(CSpecialHdr& record) {
-    uint8_t image[kRecordLength] = {};
-    tables::EncodePadded<CSpecialHdr>(kImage, record, image);
-    return RewriteImage(image, 0, kKeyLength);
+    return RewriteRecord<CSpecialHdr>(kImage, record, 0, kKeyLength);
 }
 
 int CSpecialHdrDB::InsertHeader(CSpecialHdr& record) {
-    uint8_t image[kRecordLength] = {};
-    tables::EncodePadded<CSpecialHdr>(kImage, record, image);
-    return InsertImage(image, 0);
+    return InsertRecord<CSpecialHdr>(kImage, record, 0);
 }
 
 int CSpecialHdrDB::DeleteHeader(const char* specialNumber) {
@@ -93,25 +79,21 @@ int CSpecialHdrDB::DeleteHeader(const char* specialNumber) {
 }
 
 std::string CSpecialHdrDB::FormatUpdateLine(CSpecialHdr& record, int version) {
-    CSpecialHdrDB table;
-    table.m_version = version;
-    return layout::Emit<R>(kLine, record, version, static_cast<size_t>(table.GetUpdateLineLength()) - 1) + '\n';
+    return tables::UpdateLine<CSpecialHdrDB, R>(kLine, record, version);
 }
 
 void CSpecialHdrDB::ProcessUpdateRecord(char firstChar) {
     ProcessFixedLine(
         firstChar, kKeyLength,
         [&](std::string_view key) {
-            std::string text(key);
-            int rc = DeleteHeader(text.c_str());
-            if (rc != 0) AddMessageF("Error %d Deleting Order Guide Hdr %s", rc, text.c_str());
+            tables::DeleteByKey(*this, &CSpecialHdrDB::DeleteHeader, key,
+                                "Error %d Deleting Order Guide Hdr %s");
         },
         [&](std::string_view line) {
             tables::RejectIncompleteDates<CSpecialHdr>(kLine, line, m_version);
             CSpecialHdr record;
             layout::Parse<CSpecialHdr>(kLine, line, m_version, record);
-            int rc = UpdateHeader(record);
-            if (rc == status::kKeyNotFound) rc = InsertHeader(record);
-            if (rc != 0) AddMessageF("Error %d Writing to Database", rc);
+            tables::StoreRecord(*this, &CSpecialHdrDB::UpdateHeader, &CSpecialHdrDB::InsertHeader,
+                                record, "Error %d Writing to Database");
         });
 }

@@ -13,15 +13,9 @@
 #include "tables/CManualPriceDB.h"
 #include "tables/FixedText.h"
 #include "tables/LayoutRules.h"
+#include "tables/UpdateLineSteps.h"
 
-using layout::Col;
-using layout::Enc;
-using layout::ExportField;
-using layout::ImageField;
-using layout::LineField;
-using layout::Mem;
-using layout::MemAt;
-using layout::Out;
+using namespace layout;
 using recman::kKeyDuplicates;
 using recman::kKeyExtendedType;
 using recman::kKeyModifiable;
@@ -307,9 +301,7 @@ int CVelocityDB::AddFromItem(CVelocity& record) {
 }
 
 std::string CVelocityDB::FormatUpdateLine(CVelocity& record, int version) {
-    CVelocityDB table;
-    table.m_version = version;
-    return layout::Emit<V>(kLine, record, version, static_cast<size_t>(table.GetUpdateLineLength()) - 1) + '\n';
+    return tables::UpdateLine<CVelocityDB, V>(kLine, record, version);
 }
 
 void CVelocityDB::ProcessUpdateRecord(char firstChar) {
@@ -340,8 +332,8 @@ void CVelocityDB::ProcessUpdateRecord(char firstChar) {
     CVelocity record;
     layout::Parse<CVelocity>(kLine, text.substr(0, length - 1), m_version, record);
     record.m_date2 = record.m_date1;
-    int rc = MergeHistory(record);
-    if (rc == status::kKeyNotFound) rc = AddFromItem(record);
+    int rc =
+        tables::ChangeOrAdd(*this, &CVelocityDB::MergeHistory, &CVelocityDB::AddFromItem, record);
     if (rc != 0)
         AddMessageF("Error %d Writing to database at offset %ld", rc, static_cast<long>(m_offset));
 }
@@ -367,7 +359,5 @@ void CVelocityDB::Resynchronise(unsigned lineBytes) {
 }
 
 int CVelocityDB::ExportRecord(const uint8_t* buffer, CFile* file) {
-    CVelocity record;
-    layout::Decode<CVelocity>(kImage, buffer, record);
-    return tables::WriteExportLine<CVelocity>(kExport, record, file);
+    return tables::ExportImage<CVelocity>(kImage, kExport, buffer, file);
 }

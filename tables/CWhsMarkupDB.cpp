@@ -6,12 +6,9 @@
 #include "store/FieldLayout.h"
 #include "store/FileSpec.h"
 #include "tables/KeyText.h"
+#include "tables/UpdateLineSteps.h"
 
-using layout::Col;
-using layout::Enc;
-using layout::ImageField;
-using layout::LineField;
-using layout::Mem;
+using namespace layout;
 
 namespace {
 
@@ -141,9 +138,7 @@ int CWhsMarkupDB::DeleteMarkup(const char* keyText) {
 }
 
 std::string CWhsMarkupDB::FormatUpdateLine(CWhsMarkup& record, int version) {
-    CWhsMarkupDB table;
-    table.m_version = version;
-    return 'A' + layout::Emit<C>(kLine, record, version, static_cast<size_t>(table.GetUpdateLineLength()) - 1) + '\n';
+    return 'A' + tables::UpdateLine<CWhsMarkupDB, C>(kLine, record, version);
 }
 
 void CWhsMarkupDB::ProcessUpdateRecord(char firstChar) {
@@ -163,7 +158,6 @@ void CWhsMarkupDB::ProcessUpdateRecord(char firstChar) {
     }
     CWhsMarkup markup;
     layout::Parse<C>(kLine, rest, m_version, markup);
-    int rc = UpdateMarkup(markup);
-    if (rc == status::kKeyNotFound) rc = InsertMarkup(markup);
-    if (rc != 0) AddMessageF("Error %d Writing to database", rc);
+    tables::StoreRecord(*this, &CWhsMarkupDB::UpdateMarkup, &CWhsMarkupDB::InsertMarkup, markup,
+                        "Error %d Writing to database");
 }

@@ -6,12 +6,9 @@
 #include "store/FieldLayout.h"
 #include "store/FileSpec.h"
 #include "tables/KeyText.h"
+#include "tables/UpdateLineSteps.h"
 
-using layout::Col;
-using layout::Enc;
-using layout::ImageField;
-using layout::LineField;
-using layout::Mem;
+using namespace layout;
 
 namespace {
 
@@ -78,27 +75,23 @@ int CWhscodeDB::DeleteWhscode(const char* productLine) {
 }
 
 std::string CWhscodeDB::FormatUpdateLine(CWhscode& record, int version) {
-    CWhscodeDB table;
-    table.m_version = version;
-    std::string line = layout::Emit<C>(kLine, record, version, static_cast<size_t>(table.GetUpdateLineLength()) - 1);
+    std::string line = tables::UpdateLine<CWhscodeDB, C>(kLine, record, version);
     line[kFlagColumn] = record.m_lastMargin ? 'Y' : 'N';
-    return line + '\n';
+    return line;
 }
 
 void CWhscodeDB::ProcessUpdateRecord(char firstChar) {
     ProcessFixedLine(
         firstChar, kCodeLength,
         [this](std::string_view key) {
-            std::string code(key);
-            int rc = DeleteWhscode(code.c_str());
-            if (rc != 0) AddMessageF("Error %d Deleting Product Line %s", rc, code.c_str());
+            tables::DeleteByKey(*this, &CWhscodeDB::DeleteWhscode, key,
+                                "Error %d Deleting Product Line %s");
         },
         [this](std::string_view text) {
             CWhscode line;
             layout::Parse<C>(kLine, text, m_version, line);
             line.m_lastMargin = text[kFlagColumn] != 'N';
-            int rc = UpdateWhscode(line);
-            if (rc == status::kKeyNotFound) rc = InsertWhscode(line);
-            if (rc != 0) AddMessageF("Error %d Writing to Database", rc);
+            tables::StoreRecord(*this, &CWhscodeDB::UpdateWhscode, &CWhscodeDB::InsertWhscode, line,
+                                "Error %d Writing to Database");
         });
 }

@@ -21,6 +21,7 @@
 #include "store/DateText.h"
 #include "store/FieldLayout.h"
 #include "store/UpdateLineError.h"
+#include "tables/KeyText.h"
 
 namespace tables {
 
@@ -29,13 +30,7 @@ namespace tables {
 template <class T>
 void EncodePadded(std::span<const layout::ImageField<T>> fields, T& record, uint8_t* image) {
     layout::Encode<T>(fields, record, image);
-    for (const layout::ImageField<T>& f : fields) {
-        if (f.enc != layout::Enc::kText && f.enc != layout::Enc::kTextUpper &&
-            f.enc != layout::Enc::kTextStoredUpper)
-            continue;
-        for (int i = 0; i < f.width * f.count; ++i)
-            if (image[f.offset + i] == 0) image[f.offset + i] = ' ';
-    }
+    keytext::BlankPadTexts<T>(fields, image);
 }
 
 // Throws CUpdateLineError when a date column of line (for this version) holds

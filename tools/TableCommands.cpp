@@ -22,6 +22,7 @@
 #include "tools/Commands.h"
 #include "tools/ProgressBar.h"
 #include "tools/Json.h"
+#include "tools/desk/TableRecords.h"
 
 namespace tool {
 
@@ -239,28 +240,21 @@ int RunDump(const Invocation& call) {
     int rc = OpenTable(*table, *info, false);
     if (rc != 0) return CannotOpen(*info, rc);
 
-    bool json = call.Has("json");
-    std::vector<uint8_t> image(info->maxRecordLength);
-    for (bool first = true;; first = false) {
-        std::fill(image.begin(), image.end(), uint8_t{0});
-        uint16_t length = info->maxRecordLength;
-        rc = first ? table->StepFirst(image.data(), &length)
-                   : table->StepNext(image.data(), &length);
-        if (rc != 0) break;
-        FieldList fields = info->describe(image.data(), length);
+    const bool json = call.Has("json");
+    rc = desk::ForEachRecord(*table, *info, [json](const desk::RecordFields& record) {
         if (json) {
-            std::printf("%s\n", JsonObject(fields).c_str());
-            continue;
+            std::printf("%s\n", JsonObject(record.All()).c_str());
+            return;
         }
         std::string line;
-        for (const auto& [name, value] : fields) {
+        for (const auto& [name, value] : record.All()) {
             if (!line.empty()) line += '\t';
             line += name + "=" + OneLine(value);
         }
         std::printf("%s\n", line.c_str());
-    }
+    });
     std::fflush(stdout);
-    if (rc != status::kEndOfFile)
+    if (rc != 0)
         return Fail(kExitProblems, "dump of " + std::string(info->fileName) +
                                        " stopped with status " + std::to_string(rc));
     return kExitOk;

@@ -7,11 +7,11 @@ packages=(
     libsqlite3-dev sqlite3                  # the record manager's storage
     libpq-dev                               # the PostgreSQL store (client library)
     libgtest-dev googletest                 # the test suite
-    libbenchmark-dev                        # the benchmarks
-    libcpp-httplib-dev nlohmann-json3-dev   # tarvel serve: HTTP server and JSON
+    libcpp-httplib-dev nlohmann-json3-dev   # tarvel serve and the desk reports: HTTP server and JSON
+    libcli11-dev                            # the command lines of tarvel, gen-data and the benchmarks
     binutils                                # nm for the export check
     libgtk-3-dev xvfb xauth libxtst-dev     # the GTK user interface and its test under Xvfb
-    nlohmann-json3-dev libjs-chart.js       # the desk reports: JSON, and the charts of the HTML pages
+    libjs-chart.js                          # the desk reports: the charts of the HTML pages
 )
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)

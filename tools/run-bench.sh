@@ -57,14 +57,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TARVEL_BENCH_BUILD:-$root/build-bench}
 work=${work:-$build/bench-$size}
 
-if ! command -v cmake >/dev/null ||
-    ! pkg-config --exists sqlite3 libpq cpp-httplib nlohmann_json 2>/dev/null; then
-    "$root/tools/install-deps.sh"
-fi
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" \
-    -DTARVEL_SANITIZE=OFF -DTARVEL_BENCH=ON >/dev/null
-cmake --build "$build" -j"$(nproc)" --target gen-data tarvel-bench
+TARVEL_BENCH_BUILD=$build "$root/tools/build-bench.sh" gen-data tarvel-bench
 bench="$build/bench/tarvel-bench"
 
 rm -rf "$work"

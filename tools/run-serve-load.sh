@@ -36,14 +36,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TARVEL_BENCH_BUILD:-$root/build-bench}
 work=$(mkdir -p "${work:-$build/bench-medium}" && cd "${work:-$build/bench-medium}" && pwd)
 
-if ! command -v cmake >/dev/null ||
-    ! pkg-config --exists sqlite3 libpq cpp-httplib nlohmann_json 2>/dev/null; then
-    "$root/tools/install-deps.sh"
-fi
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" \
-    -DTARVEL_SANITIZE=OFF -DTARVEL_BENCH=ON >/dev/null
-cmake --build "$build" -j"$(nproc)" --target gen-data tarvel-bench tarvel_tool tarvel-serve-load
+TARVEL_BENCH_BUILD=$build "$root/tools/build-bench.sh" gen-data tarvel-bench tarvel_tool tarvel-serve-load
 bench="$build/bench/tarvel-bench" tarvel="$build/tools/tarvel" load="$build/bench/tarvel-serve-load"
 
 if [ ! -f "$work/tables/ITEMUNIT.DB" ]; then

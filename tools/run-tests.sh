@@ -8,7 +8,7 @@ jobs=${JOBS:-$(nproc)}
 
 # On a fresh machine the build tools and libraries come first.
 if ! command -v cmake >/dev/null || ! command -v xvfb-run >/dev/null ||
-    ! pkg-config --exists sqlite3 libpq gtk+-3.0 gtest cpp-httplib nlohmann_json 2>/dev/null ||
+    ! pkg-config --exists sqlite3 libpq gtk+-3.0 gtest cpp-httplib nlohmann_json CLI11 2>/dev/null ||
     [ ! -f /usr/share/javascript/chart.js/chart.min.js ]; then
     tools/install-deps.sh
 fi

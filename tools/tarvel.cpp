@@ -12,13 +12,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <CLI/CLI.hpp>
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/CException.h"
@@ -36,51 +40,6 @@ void PrintHelp(FILE* out) {
                  "\nOptions may stand before or after a command's arguments.\n"
                  "Exit status: 0 success, 1 problems reported, 2 bad usage or a file that "
                  "cannot be opened.\n");
-}
-
-// The number of words of args, from first on, that name command (0: no match).
-size_t MatchCommand(const Command& command, const std::vector<std::string>& args, size_t first) {
-    std::string_view name = command.name;
-    size_t words = 0;
-    while (!name.empty()) {
-        size_t space = name.find(' ');
-        std::string_view word = name.substr(0, space);
-        if (first + words >= args.size() || args[first + words] != word) return 0;
-        ++words;
-        name = space == std::string_view::npos ? std::string_view() : name.substr(space + 1);
-    }
-    return words;
-}
-
-// Splits "--name=value" into name and value; "--name" gives no value.
-struct OptionWord {
-    std::string name;
-    std::string value;
-    bool hasValue = false;
-};
-
-OptionWord SplitOption(const std::string& word) {
-    OptionWord option;
-    std::string body = word.substr(2);
-    size_t equals = body.find('=');
-    option.name = body.substr(0, equals);
-    if (equals != std::string::npos) {
-        option.value = body.substr(equals + 1);
-        option.hasValue = true;
-    }
-    return option;
-}
-
-// Takes the value of an option from "--name=value" or from the next word.
-bool TakeValue(const OptionWord& option, const std::vector<std::string>& args, size_t& i,
-               std::string& value) {
-    if (option.hasValue) {
-        value = option.value;
-        return true;
-    }
-    if (i + 1 >= args.size()) return false;
-    value = args[++i];
-    return true;
 }
 
 std::string StartDirectory() {
@@ -109,98 +68,114 @@ struct CommandLine {
     bool haveData = false;
 };
 
-// The command named at args[i] (the longest match), or null.
-const Command* FindCommand(const std::vector<std::string>& args, size_t i, size_t& words) {
-    const Command* found = nullptr;
-    words = 0;
-    for (const Command& command : AllCommands()) {
-        size_t matched = MatchCommand(command, args, i);
-        if (matched > words) {
-            words = matched;
-            found = &command;
+// The command line's grammar: every command of the table a subcommand (a
+// two-word command nested under its first word), with its options, its
+// arguments and --data, which may stand anywhere after the command.
+class Grammar {
+  public:
+    Grammar() : m_app("", "tarvel") {
+        m_app.set_help_flag("-h,--help");
+        m_app.add_subcommand("help");
+        m_app.require_subcommand(1);
+        m_app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+        m_data.push_back(m_app.add_option("--data", m_dataDir)->type_name("DIR"));
+        for (const Command& command : AllCommands()) Add(command);
+    }
+
+    // Parses the program's arguments. Returns the exit status to stop with
+    // (help, bad usage), or none to run the command.
+    // Words after "--" are arguments, whatever they look like.
+    std::optional<int> Parse(int argc, const char* const* argv, CommandLine& line) {
+        const int mark =
+            static_cast<int>(std::find(argv, argv + argc, std::string_view("--")) - argv);
+        try {
+            m_app.parse(mark, argv);
+        } catch (const CLI::CallForHelp&) {
+            return Help(Chosen());
+        } catch (const CLI::ParseError& error) {
+            const Command* command = Chosen();
+            if (command == nullptr) {
+                const std::vector<std::string> rest = m_app.remaining();
+                if (rest.empty() || rest.front().rfind("-", 0) == 0)
+                    std::fprintf(stderr, "tarvel: %s\n\n", error.what());
+                else
+                    std::fprintf(stderr, "tarvel: unknown command %s\n\n", rest.front().c_str());
+                PrintHelp(stderr);
+                return kExitUsage;
+            }
+            line.call.command = command;
+            return UsageError(line.call, error.what());
+        }
+        if (m_app.got_subcommand("help")) return Help(nullptr);
+        line.call.command = Chosen();
+        line.call.args = m_args.at(line.call.command);
+        if (mark < argc) line.call.args.insert(line.call.args.end(), argv + mark + 1, argv + argc);
+        const int count = static_cast<int>(line.call.args.size());
+        if (count < line.call.command->minArgs) return UsageError(line.call, "missing argument");
+        if (count > line.call.command->maxArgs) return UsageError(line.call, "too many arguments");
+        for (const auto& [option, given] : m_options[line.call.command])
+            if (given->count() != 0)
+                line.call.options[option->name] =
+                    option->takesValue ? given->as<std::string>() : "";
+        line.dataDir = m_dataDir;
+        line.haveData = std::any_of(m_data.begin(), m_data.end(),
+                                    [](const CLI::Option* data) { return data->count() != 0; });
+        return std::nullopt;
+    }
+
+  private:
+    void Add(const Command& command) {
+        CLI::App* parent = &m_app;
+        std::string_view name = command.name;
+        for (size_t space; (space = name.find(' ')) != std::string_view::npos;) {
+            const std::string word(name.substr(0, space));
+            CLI::App*& group = m_groups[word];
+            if (group == nullptr) group = parent->add_subcommand(word)->require_subcommand(1);
+            parent = group;
+            name = name.substr(space + 1);
+        }
+        CLI::App* sub = parent->add_subcommand(std::string(name), command.summary);
+        m_commands[sub] = &command;
+        m_data.push_back(sub->add_option("--data", m_dataDir)->type_name("DIR"));
+        for (const CommandOption& option : command.options) {
+            const std::string flag = std::string("--") + option.name;
+            m_options[&command].emplace_back(
+                &option, option.takesValue ? sub->add_option(flag)->type_name("VALUE")
+                                           : sub->add_flag(flag)->disable_flag_override());
+        }
+        sub->add_option("arguments", m_args[&command])
+            ->expected(0, CLI::detail::expected_max_vector_size)
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    }
+
+    // The command whose subcommand was chosen, or null.
+    const Command* Chosen() {
+        for (CLI::App* app = &m_app;;) {
+            std::vector<CLI::App*> chosen = app->get_subcommands();
+            if (chosen.empty()) return nullptr;
+            auto found = m_commands.find(chosen.front());
+            if (found != m_commands.end()) return found->second;
+            app = chosen.front();
         }
     }
-    return found;
-}
 
-// Sorts the words after the command into options and arguments. Returns the
-// exit status to stop with (help, bad usage), or none to run the command.
-std::optional<int> ParseCommandWords(const std::vector<std::string>& args, size_t i,
-                                     CommandLine& line) {
-    Invocation& call = line.call;
-    const Command& command = *call.command;
-    bool optionsEnded = false;
-    for (; i < args.size(); ++i) {
-        const std::string& word = args[i];
-        if (optionsEnded || word.size() < 3 || word.rfind("--", 0) != 0) {
-            if (word == "--")
-                optionsEnded = true;
-            else
-                call.args.push_back(word);
-            continue;
-        }
-        OptionWord option = SplitOption(word);
-        if (option.name == "help") {
-            std::printf("usage: tarvel [--data DIR] %s %s\n", command.name, command.usage);
-            return kExitOk;
-        }
-        if (option.name == "data") {
-            if (!TakeValue(option, args, i, line.dataDir))
-                return UsageError(call, "--data needs a folder");
-            line.haveData = true;
-            continue;
-        }
-        const CommandOption* known = nullptr;
-        for (const CommandOption& candidate : command.options)
-            if (option.name == candidate.name) known = &candidate;
-        if (!known) return UsageError(call, "unknown option " + word);
-        std::string value;
-        if (known->takesValue) {
-            if (!TakeValue(option, args, i, value))
-                return UsageError(call, "--" + option.name + " needs a value");
-        } else if (option.hasValue) {
-            return UsageError(call, "--" + option.name + " takes no value");
-        }
-        call.options[option.name] = value;
-    }
-    int count = static_cast<int>(call.args.size());
-    if (count < command.minArgs) return UsageError(call, "missing argument");
-    if (count > command.maxArgs) return UsageError(call, "too many arguments");
-    return std::nullopt;
-}
-
-// Parses the whole command line. Returns the exit status to stop with, or
-// none to run the command.
-std::optional<int> ParseCommandLine(const std::vector<std::string>& args, CommandLine& line) {
-    size_t i = 0;
-    for (; i < args.size() && args[i].rfind("--", 0) == 0; ++i) {
-        if (args[i] == "--help") {
+    static int Help(const Command* command) {
+        if (command == nullptr)
             PrintHelp(stdout);
-            return kExitOk;
-        }
-        OptionWord option = SplitOption(args[i]);
-        if (option.name != "data") return UsageError(line.call, "unknown option " + args[i]);
-        if (!TakeValue(option, args, i, line.dataDir))
-            return UsageError(line.call, "--data needs a folder");
-        line.haveData = true;
-    }
-    if (i < args.size() && (args[i] == "help" || args[i] == "-h")) {
-        PrintHelp(stdout);
+        else
+            std::printf("usage: tarvel [--data DIR] %s %s\n\n%s\n", command->name, command->usage,
+                        command->summary);
         return kExitOk;
     }
-    if (i >= args.size()) {
-        PrintHelp(stderr);
-        return kExitUsage;
-    }
-    size_t words = 0;
-    line.call.command = FindCommand(args, i, words);
-    if (!line.call.command) {
-        std::fprintf(stderr, "tarvel: unknown command %s\n\n", args[i].c_str());
-        PrintHelp(stderr);
-        return kExitUsage;
-    }
-    return ParseCommandWords(args, i + words, line);
-}
+
+    CLI::App m_app;
+    std::string m_dataDir;
+    std::map<const CLI::App*, const Command*> m_commands;
+    std::map<std::string, CLI::App*> m_groups;  // the first words of two-word commands
+    std::vector<CLI::Option*> m_data;           // --data before and after the command
+    std::map<const Command*, std::vector<std::pair<const CommandOption*, CLI::Option*>>> m_options;
+    std::map<const Command*, std::vector<std::string>> m_args;
+};
 
 // Runs the command. The table classes run inside the tool, outside any
 // export frame: a library exception ends the command as a reported problem.
@@ -221,7 +196,7 @@ int RunCommand(const Invocation& call) {
 int main(int argc, char** argv) {
     CommandLine line;
     line.call.startDir = StartDirectory();
-    if (std::optional<int> stop = ParseCommandLine({argv + 1, argv + argc}, line)) return *stop;
+    if (std::optional<int> stop = Grammar().Parse(argc, argv, line)) return *stop;
 
     std::string absoluteData;
     if (line.haveData) {

@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -32,6 +33,7 @@
 #include <vector>
 
 #include "tools/OrderList.h"
+#include "tools/ParseCommandLine.h"
 
 namespace {
 
@@ -262,41 +264,34 @@ int Run(const Options& options, const std::string& beforePath, const std::string
     return all.errors == 0 && all.neither == 0 ? 0 : 1;
 }
 
-int Usage() {
-    std::fprintf(stderr,
-                 "usage: tarvel-serve-load snapshot PORT ORDERS OUT [--lines N] [--batch B]\n"
-                 "       tarvel-serve-load run PORT ORDERS BEFORE AFTER [--lines N] [--batch B]"
-                 " [--clients C] [--seconds S]\n");
-    return 2;
+// Adds the options both commands take.
+void Common(CLI::App* command, Options& options) {
+    command->add_option("PORT", options.port, "the service's port on 127.0.0.1")
+        ->required()
+        ->check(CLI::Range(1, 65535));
+    command->add_option("ORDERS", options.orders, "the order list")->required();
+    command->add_option("--lines", options.lines, "the first N order lines")
+        ->check(CLI::PositiveNumber);
+    command->add_option("--batch", options.batch, "lines a request")->check(CLI::PositiveNumber);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 5) return Usage();
-    std::string mode = argv[1];
     Options options;
-    options.port = std::atoi(argv[2]);
-    options.orders = argv[3];
-    int positional = mode == "run" ? 6 : 5;
-    if ((mode != "run" && mode != "snapshot") || argc < positional || options.port <= 0)
-        return Usage();
-    for (int i = positional; i < argc; ++i) {
-        std::string word = argv[i];
-        if (i + 1 >= argc) return Usage();
-        unsigned long value = std::strtoul(argv[++i], nullptr, 10);
-        if (value == 0) return Usage();
-        if (word == "--lines")
-            options.lines = value;
-        else if (word == "--batch")
-            options.batch = value;
-        else if (word == "--clients")
-            options.clients = static_cast<unsigned>(value);
-        else if (word == "--seconds")
-            options.seconds = static_cast<unsigned>(value);
-        else
-            return Usage();
-    }
+    std::string out, before, after;
+    CLI::App app("Many clients pricing through a running `tarvel serve`.", "tarvel-serve-load");
+    app.require_subcommand(1);
+    CLI::App* snapshot = app.add_subcommand("snapshot", "each line's answer, once, to OUT");
+    Common(snapshot, options);
+    snapshot->add_option("OUT", out, "the snapshot file")->required();
+    CLI::App* run = app.add_subcommand("run", "clients checked against two snapshots");
+    Common(run, options);
+    run->add_option("BEFORE", before, "the snapshot before the update")->required();
+    run->add_option("AFTER", after, "the snapshot after the update")->required();
+    run->add_option("--clients", options.clients, "clients at once")->check(CLI::PositiveNumber);
+    run->add_option("--seconds", options.seconds, "how long")->check(CLI::PositiveNumber);
+    if (std::optional<int> stop = tool::ParseOrStop(app, argc, argv)) return *stop;
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    return mode == "run" ? Run(options, argv[4], argv[5]) : Snapshot(options, argv[4]);
+    return run->parsed() ? Run(options, before, after) : Snapshot(options, out);
 }

@@ -1,6 +1,8 @@
 // The rule audit: each kind of finding on a small fixture made for it (the
 // sample with one change, through update files or the table classes), and
 // its absence from the fixture without that change.
+#include "tools/desk/Audit.h"
+
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -15,7 +17,6 @@
 #include "tables/CSpecialDB.h"
 #include "tests/desk/DeskFixture.h"
 #include "tests/pricing/PricingFixture.h"
-#include "tools/desk/Audit.h"
 
 namespace tarvel_test {
 namespace {
@@ -24,18 +25,12 @@ constexpr std::time_t kDay = 24 * 60 * 60;
 
 // Applies one update line to a table of the current folder.
 void LoadLine(const TestFolder& folder, const char* table, const std::string& line) {
-    EXPECT_EQ(LoadUpdateFile(table, folder.Write("line.txt", line)), std::vector<std::string>()) << table;
+    EXPECT_EQ(LoadUpdateFile(table, folder.Write("line.txt", line)), std::vector<std::string>())
+        << table;
 }
 
-template <class Table, class Record>
-void Insert(int (Table::*insert)(Record&), Record record) {
-    Table table;
-    ASSERT_EQ(table.Open(), 0);
-    ASSERT_EQ((table.*insert)(record), 0);
-}
-
-CPriceContract Contract(const char* number, const char* customer, const char* chain, const char* item,
-                        const char* unit, float price) {
+CPriceContract Contract(const char* number, const char* customer, const char* chain,
+                        const char* item, const char* unit, float price) {
     CPriceContract c;
     c.m_contractNumber = number;
     c.m_customerNumber = customer;
@@ -59,8 +54,8 @@ CPriceSeq Sequence(const char* chain, const char* customer, int steps) {
     seq.m_description = "AUDIT FIXTURE";
     seq.m_matrix = 1;
     seq.m_priceContract = 2;
-    seq.m_costPlus = seq.m_lastMargin = seq.m_marketCost = seq.m_purchaseContract = seq.m_specialPrice =
-        seq.m_custom = -1;
+    seq.m_costPlus = seq.m_lastMargin = seq.m_marketCost = seq.m_purchaseContract =
+        seq.m_specialPrice = seq.m_custom = -1;
     seq.m_steps = steps;
     return seq;
 }
@@ -94,28 +89,32 @@ bool Has(const std::vector<desk::Finding>& findings, const Case& c, std::string*
 
 const Case kCases[] = {
     {desk::kPricedPast, "contract BB-PATTY chain BURG item 300110 CS",
-     [](const TestFolder&, std::time_t) { Insert(&CPriceSeqDB::InsertPriceSeq, Sequence("BURG", "", 2)); }},
+     [](const TestFolder&, std::time_t) {
+         InsertRecord(&CPriceSeqDB::InsertPriceSeq, Sequence("BURG", "", 2));
+     }},
     {desk::kPricedPast, "quote customer D00001 item 200110 CS",
      [](const TestFolder& f, std::time_t) {
-         Insert(&CPriceContractDB::InsertContract, Contract("Q-BEATER", "D00001", "", "200110", "CS", 30));
+         InsertRecord(&CPriceContractDB::InsertContract,
+                      Contract("Q-BEATER", "D00001", "", "200110", "CS", 30));
          LoadLine(f, "CONTROL.DB", ControlLine("REM_CONTROL.OVERRIDE_CONTRACT", "BY", "BN"));
          ReloadSystemParameters();
      }},
     {desk::kUnreachable, "contract LOST customer Z99999 item 100100 CS",
      [](const TestFolder&, std::time_t) {
-         Insert(&CPriceContractDB::InsertContract, Contract("LOST", "Z99999", "", "100100", "CS", 20));
+         InsertRecord(&CPriceContractDB::InsertContract,
+                      Contract("LOST", "Z99999", "", "100100", "CS", 20));
      }},
     {desk::kExpired, "contract OLD",
      [](const TestFolder&, std::time_t now) {
          CPriceContract c = Contract("OLD", "D00001", "", "100100", "EA", 5);
          c.m_endDate = now - kDay;
-         Insert(&CPriceContractDB::InsertContract, c);
+         InsertRecord(&CPriceContractDB::InsertContract, c);
      }},
     {desk::kNotYetValid, "contract SOON",
      [](const TestFolder&, std::time_t now) {
          CPriceContract c = Contract("SOON", "D00001", "", "100100", "EA", 5);
          c.m_startDate = now + 10 * kDay;
-         Insert(&CPriceContractDB::InsertContract, c);
+         InsertRecord(&CPriceContractDB::InsertContract, c);
      }},
     {desk::kExpired, "special item 100100 EA",
      [](const TestFolder&, std::time_t now) {
@@ -125,7 +124,7 @@ const Case kCases[] = {
          s.m_endTime = now - kDay;
          s.m_bSpecialPrice = true;
          s.m_specialAmount = 4;
-         Insert(&CSpecialDB::InsertSpecial, s);
+         InsertRecord(&CSpecialDB::InsertSpecial, s);
      }},
     {desk::kNoMatrixRecord, "matrix code DAIRY",
      [](const TestFolder&, std::time_t) {
@@ -154,7 +153,9 @@ const Case kCases[] = {
     {desk::kMissingPriceCode, "customer D00004", [](const TestFolder&, std::time_t) {},
      [](const TestFolder& f) { LoadLine(f, "PRICECD.DB", PriceCodeLine("ZZ", 1)); }},
     {desk::kNoSequence, "customer D00002",
-     [](const TestFolder&, std::time_t) { Insert(&CPriceSeqDB::InsertPriceSeq, Sequence("", "D00002", 0)); }},
+     [](const TestFolder&, std::time_t) {
+         InsertRecord(&CPriceSeqDB::InsertPriceSeq, Sequence("", "D00002", 0));
+     }},
     {desk::kQuestionedPrice, "item 400200 CS", [](const TestFolder&, std::time_t) {},
      [](const TestFolder&) {
          CItemUnitDB units;
@@ -203,7 +204,8 @@ TEST(Audit, TheCommandWritesTheFindingsAndExitsOneWhenThereAreAny) {
     CommandRun run = RunDesk(folder, "audit", {}, {});
     EXPECT_EQ(run.status, tool::kExitProblems);
     ASSERT_EQ(run.report["report"], "audit");
-    EXPECT_EQ(run.report["tables"]["findings"].size(), 2u);  // D00004's price code, 400200 CS level 5
+    EXPECT_EQ(run.report["tables"]["findings"].size(),
+              2u);  // D00004's price code, 400200 CS level 5
     EXPECT_EQ(run.report["facts"]["findings"], "2");
 }
 

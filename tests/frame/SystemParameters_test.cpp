@@ -14,7 +14,7 @@
 #include "platform/ProfileFile.h"
 #include "pricing/CustomerContext.h"
 #include "tarvel/tarvel.h"
-#include "tests/frame/ControlLines.h"
+#include "tests/support/ControlLines.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestFolder.h"
 

@@ -1,59 +1,26 @@
 // The tarvel command-line tool, run as a user runs it: a separate process in
 // a fresh data folder, checked by its exit status, standard output and files.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "tests/support/ControlLines.h"
 #include "tests/support/TestFolder.h"
+#include "tests/support/ToolProcess.h"
 
 namespace {
 
+using tarvel_test::ControlLine;
+using tarvel_test::RunProgram;
 using tarvel_test::TestFolder;
-
-struct ToolRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using tarvel_test::ToolRun;
 
 // Runs the tool with args in folder cwd (the data folder when empty).
 ToolRun Tarvel(const TestFolder& folder, const std::vector<std::string>& args,
                const std::string& cwd = "") {
-    std::string outPath = folder.File(".tool-out"), errPath = folder.File(".tool-err");
-    std::vector<std::string> argv = {TARVEL_TOOL};
-    argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<char*> raw;
-    for (std::string& a : argv) raw.push_back(a.data());
-    raw.push_back(nullptr);
-
-    pid_t pid = fork();
-    if (pid == 0) {
-        int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(127);
-        if (chdir(cwd.empty() ? folder.path().c_str() : cwd.c_str()) != 0) _exit(127);
-        execv(raw[0], raw.data());
-        _exit(127);
-    }
-    ToolRun run;
-    int wstatus = 0;
-    if (pid > 0 && waitpid(pid, &wstatus, 0) == pid && WIFEXITED(wstatus))
-        run.status = WEXITSTATUS(wstatus);
-    run.out = TestFolder::Read(outPath);
-    run.err = TestFolder::Read(errPath);
-    std::filesystem::remove(outPath);
-    std::filesystem::remove(errPath);
-    return run;
-}
-
-// One control update line: the key blank-padded to 30, the type letter, the value.
-std::string ControlLine(const std::string& key, char type, const std::string& value) {
-    return key + std::string(30 - key.size(), ' ') + type + value + "\n";
+    return RunProgram(TARVEL_TOOL, args, cwd.empty() ? folder.path() : cwd, folder.path());
 }
 
 std::string Key30(const std::string& key) { return key + std::string(30 - key.size(), ' '); }

@@ -24,7 +24,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/robust/ToolProcess.h"
+#include "tests/support/ToolProcess.h"
 #include "tests/support/TestFolder.h"
 
 namespace {

@@ -2,10 +2,7 @@
 // data folder made by `tarvel init --sample`, every sample order line priced
 // by `tarvel orders` and compared with the price and code ORDERS.txt
 // documents, and `tarvel price --explain` telling which method priced.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -15,47 +12,21 @@
 #include <vector>
 
 #include "tests/support/TestFolder.h"
+#include "tests/support/ToolProcess.h"
 
 namespace {
 
+using tarvel_test::RunProgram;
 using tarvel_test::TestFolder;
+using tarvel_test::ToolRun;
 
 const std::string kSample = TARVEL_SOURCE_DIR "/data/sample";
-
-struct ToolRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
 
 // Runs program with args in the test folder; standard output and error are
 // collected in files there.
 ToolRun Execute(const TestFolder& folder, const std::string& program,
                 const std::vector<std::string>& args) {
-    std::string outPath = folder.File(".run-out"), errPath = folder.File(".run-err");
-    std::vector<std::string> argv = {program};
-    argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<char*> raw;
-    for (std::string& a : argv) raw.push_back(a.data());
-    raw.push_back(nullptr);
-    pid_t pid = fork();
-    if (pid == 0) {
-        int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(127);
-        if (chdir(folder.path().c_str()) != 0) _exit(127);
-        execv(raw[0], raw.data());
-        _exit(127);
-    }
-    ToolRun run;
-    int wstatus = 0;
-    if (pid > 0 && waitpid(pid, &wstatus, 0) == pid && WIFEXITED(wstatus))
-        run.status = WEXITSTATUS(wstatus);
-    run.out = TestFolder::Read(outPath);
-    run.err = TestFolder::Read(errPath);
-    std::filesystem::remove(outPath);
-    std::filesystem::remove(errPath);
-    return run;
+    return RunProgram(program, args, folder.path(), folder.path());
 }
 
 ToolRun Tarvel(const TestFolder& folder, std::vector<std::string> args) {

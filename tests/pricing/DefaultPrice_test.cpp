@@ -34,6 +34,7 @@
 #include "tarvel/tarvel.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestFolder.h"
+#include "tests/support/UpdateFiles.h"
 
 namespace tarvel_test {
 namespace {
@@ -190,14 +191,9 @@ class DefaultPriceTest : public ::testing::Test {
     // the run must report nothing.
     template <class Table, class Record>
     void Put(Record record) {
-        Table table;
-        std::string path = m_folder.Write("update.txt", Table::FormatUpdateLine(record, kVersion));
-        ASSERT_TRUE(table.OpenUpdateFile(path.c_str(), 0, kVersion, false));
-        if (table.Open() != 0) {
-            ASSERT_EQ(table.Create(table.GetFileName()), 0);
-        }
-        table.RunUpdate();
-        for (const CString& message : table.GetMessages()) ADD_FAILURE() << message.c_str();
+        const std::string line = Table::FormatUpdateLine(record, kVersion);
+        for (const std::string& message : ApplyUpdateText<Table>(m_folder, line, kVersion))
+            ADD_FAILURE() << message;
     }
 
     // Writes the installation's settings (cost level 3, quotes on, the

@@ -19,6 +19,7 @@
 #include "tarvel/tarvel.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestFolder.h"
+#include "tests/support/UpdateFiles.h"
 
 namespace tarvel_test {
 
@@ -103,24 +104,14 @@ class PricingTest : public ::testing::Test {
     // load` does; the run must report nothing.
     template <class Table>
     void Load(const std::string& text, int version = 1026) {
-        Table table;
-        std::string path = m_folder.Write("update.txt", text);
-        ASSERT_TRUE(table.OpenUpdateFile(path.c_str(), 0, version, false));
-        if (table.Open() != 0) {
-            ASSERT_EQ(table.Create(table.GetFileName()), 0);
-        }
-        table.RunUpdate();
-        for (const CString& message : table.GetMessages()) ADD_FAILURE() << message.c_str();
+        for (const std::string& message : ApplyUpdateText<Table>(m_folder, text, version))
+            ADD_FAILURE() << message;
     }
 
     // Inserts record through Table's insert operation (the file created when missing).
     template <class Table, class Record>
     void Insert(int (Table::*insert)(Record&), Record record) {
-        Table table;
-        if (table.Open() != 0) {
-            ASSERT_EQ(table.Create(table.GetFileName()), 0);
-        }
-        ASSERT_EQ((table.*insert)(record), 0);
+        InsertRecord(insert, std::move(record));
     }
 
     // An item unit I1/CS: S cost 10, O cost 8, A cost 7, I cost 9, freight

@@ -1,7 +1,8 @@
 // What only a PostgreSQL store has: the folder's configuration file, table
 // names, catalog rows that are not ours, replaced generations kept while
 // another process reads them, a create inside a transaction, and a lost
-// connection. (Every record manager operation runs on this store in
+// connection; the refusals of a configuration the store cannot use, which
+// need no server. (Every record manager operation runs on this store in
 // RecordManager_test and RecordManagerFiles_test.)
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
@@ -66,8 +67,12 @@ class PgStoreTest : public ::testing::Test {
     std::unique_ptr<tarvel_test::TestFolder> m_folder;
 };
 
-TEST_F(PgStoreTest, TheFolderConfigurationChoosesTheStoreOrRefusesEverything) {
-    const std::string server = Server();
+// A configuration the store cannot use is refused before any server is
+// asked: these cases need none (the connection string names a port where
+// nothing listens; the last case shows it).
+TEST(StoreConfiguration, RefusesEveryOperationOnAFolderItCannotUse) {
+    tarvel_test::TestFolder test("UTC", tarvel_test::Store::kFiles);
+    const std::string server = "host=127.0.0.1 port=1 dbname=pricing user=tarvel connect_timeout=2";
     const struct {
         const char* name;
         std::string text;
@@ -80,16 +85,19 @@ TEST_F(PgStoreTest, TheFolderConfigurationChoosesTheStoreOrRefusesEverything) {
          kInvalidFileName},
         {"schema not a plain name", "postgresql=" + server + "\nschema=Branch-1\n",
          kInvalidFileName},
+        {"schema with SQL in it", "postgresql=" + server + "\nschema=a;DROP SCHEMA b\n",
+         kInvalidFileName},
         {"connection string unreadable", "postgresql=host='open\n", kInvalidFileName},
         {"password", "postgresql=" + server + " password=secret\n", kAccessDenied},
         {"password in a URI", "postgresql=postgresql://tarvel:secret@127.0.0.1/pricing\n",
          kAccessDenied},
-        {"no server there", "postgresql=host=127.0.0.1 port=1 connect_timeout=2\n", kIoError},
+        {"no server there", "postgresql=" + server + "\n", kIoError},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         // The folder has a file of its own, which must not be used instead.
-        const std::string folder = Folder(std::string("f") + std::to_string(&c - cases), false);
+        const std::string folder = test.File(std::string("f") + std::to_string(&c - cases));
+        std::filesystem::create_directory(folder);
         ASSERT_EQ(Create(folder + "/ITEM.DB", kSpec), kSuccess);
         WriteText(folder + "/tarvel-store.conf", c.text);
         Block b;
@@ -97,7 +105,11 @@ TEST_F(PgStoreTest, TheFolderConfigurationChoosesTheStoreOrRefusesEverything) {
         EXPECT_EQ(Create(folder + "/NEW.DB", kSpec), c.status);
         EXPECT_FALSE(std::filesystem::exists(folder + "/NEW.DB"));
     }
+    Global(kReset);
+}
 
+TEST_F(PgStoreTest, AConfigurationPutRightChoosesTheStore) {
+    const std::string server = Server();
     // A configuration put right is read again: comments, blank lines and
     // blanks around keys and values are fine.
     std::string schema;

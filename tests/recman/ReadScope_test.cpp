@@ -16,13 +16,7 @@ using namespace recman_test;
 
 const std::string kSpec = Definition(8, 0, {{{1, 4}}});
 
-std::string Rec(int n) {
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "%04d....", n);
-    return std::string(buffer, 8);
-}
-
-std::string Key(int n) { return Rec(n).substr(0, 4); }
+std::string Key(int n) { return NumberedRecord(n).substr(0, 4); }
 
 class ReadScopeTest : public StoreTest {
   protected:
@@ -32,14 +26,14 @@ class ReadScopeTest : public StoreTest {
         path = folder().File("ITEM.DB");
         ASSERT_EQ(Create(path, kSpec), kSuccess);
         ASSERT_EQ(reader.Open(path), kSuccess);
-        ASSERT_EQ(reader.Insert(Rec(1)), kSuccess);
+        ASSERT_EQ(reader.Insert(NumberedRecord(1)), kSuccess);
     }
 
     // Inserts record n from another process and waits until it is committed.
     void InsertElsewhere(int n) {
         const pid_t child = Fork([&]() -> int {
             Block b;
-            return b.Open(path) == kSuccess && b.Insert(Rec(n)) == kSuccess ? 0 : 1;
+            return b.Open(path) == kSuccess && b.Insert(NumberedRecord(n)) == kSuccess ? 0 : 1;
         });
         ASSERT_EQ(ExitCode(child), 0);
     }
@@ -75,11 +69,11 @@ TEST_P(ReadScopeTest, WritesInsideAScopeAreStoredAtOnce) {
     recman::ReadScope scope;
     ASSERT_EQ(reader.Get(kGetEqual, 0, Key(1)).status, kSuccess);
     // A write of its own, and a process transaction.
-    ASSERT_EQ(reader.Insert(Rec(2)), kSuccess);
+    ASSERT_EQ(reader.Insert(NumberedRecord(2)), kSuccess);
     ASSERT_EQ(reader.Get(kGetEqual, 0, Key(1)).status, kSuccess);
     ASSERT_EQ(reader.Update("0001new."), kSuccess);
     ASSERT_EQ(Global(kBeginTransaction), kSuccess);
-    ASSERT_EQ(reader.Insert(Rec(3)), kSuccess);
+    ASSERT_EQ(reader.Insert(NumberedRecord(3)), kSuccess);
     ASSERT_EQ(Global(kEndTransaction), kSuccess);
     EXPECT_EQ(reader.Get(kGetEqual, 0, Key(3)).status, kSuccess);
 
@@ -117,7 +111,7 @@ TEST_P(ReadScopeTest, ALaterScopeOpensTheFileNowAtThePath) {
     const pid_t child = Fork([&]() -> int {
         Block c;
         if (Create(path, kSpec) != kSuccess || c.Open(path) != kSuccess) return 1;
-        return c.Insert(Rec(7)) == kSuccess ? 0 : 2;
+        return c.Insert(NumberedRecord(7)) == kSuccess ? 0 : 2;
     });
     ASSERT_EQ(ExitCode(child), 0);
     {

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -21,6 +22,13 @@
 namespace recman_test {
 
 using namespace recman;
+
+// Record n of a file of 8-byte records: n in four digits, then four dots.
+inline std::string NumberedRecord(int n) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%04d....", n);
+    return std::string(buffer, 8);
+}
 
 struct Seg {
     uint16_t position;  // 1-based
@@ -46,7 +54,7 @@ inline uint32_t Get32(const std::string& s, size_t at) {
 // A file definition: each key a list of segments (kKeySegmented is added
 // to all but the last segment of a key).
 inline std::string Definition(uint16_t recordLength, uint16_t fileFlags,
-                        const std::vector<std::vector<Seg>>& keys) {
+                              const std::vector<std::vector<Seg>>& keys) {
     std::string s(16, '\0');
     Put16(s, 0, recordLength);
     Put16(s, 2, 1024);
@@ -93,7 +101,7 @@ struct Read {
 };
 
 class Block {
-public:
+  public:
     unsigned char pb[kPositionBlockSize] = {};
 
     int Open(const std::string& path, int8_t mode = 0) {
@@ -158,13 +166,13 @@ public:
         return RecordManager(op, pb, data, length, key, keyLength, keyNumber);
     }
 
-private:
+  private:
     char m_key[255] = {};
 };
 
 // A one-way signal between processes.
 class Signal {
-public:
+  public:
     Signal() { EXPECT_EQ(::pipe(m_fd), 0); }
     ~Signal() {
         ::close(m_fd[0]);
@@ -176,7 +184,7 @@ public:
         return ::read(m_fd[0], &c, 1) == 1;
     }
 
-private:
+  private:
     int m_fd[2] = {-1, -1};
 };
 
@@ -197,7 +205,7 @@ inline int ExitCode(pid_t pid) {
 // latter skipped when no server is reachable through TARVEL_TEST_PG). The
 // data folder is made in SetUp; every block is closed in TearDown.
 class StoreTest : public ::testing::TestWithParam<tarvel_test::Store> {
-protected:
+  protected:
     void SetUp() override {
         if (postgres() && !tarvel_test::TestFolder::PostgresAvailable()) {
             GTEST_SKIP() << "no PostgreSQL server reachable through TARVEL_TEST_PG";
@@ -209,7 +217,7 @@ protected:
     tarvel_test::TestFolder& folder() { return *m_folder; }
     bool postgres() const { return GetParam() == tarvel_test::Store::kPostgres; }
 
-private:
+  private:
     std::unique_ptr<tarvel_test::TestFolder> m_folder;
 };
 
@@ -220,10 +228,10 @@ inline std::string StoreName(const ::testing::TestParamInfo<tarvel_test::Store>&
 }  // namespace recman_test
 
 // Runs every TEST_P of Suite (a StoreTest) on both back ends.
-#define TARVEL_ON_EVERY_STORE(Suite)                                                          \
-    INSTANTIATE_TEST_SUITE_P(Stores, Suite,                                                   \
-                             ::testing::Values(tarvel_test::Store::kFiles,                    \
-                                               tarvel_test::Store::kPostgres),                \
-                             ::recman_test::StoreName)
+#define TARVEL_ON_EVERY_STORE(Suite)                                                  \
+    INSTANTIATE_TEST_SUITE_P(                                                         \
+        Stores, Suite,                                                                \
+        ::testing::Values(tarvel_test::Store::kFiles, tarvel_test::Store::kPostgres), \
+        ::recman_test::StoreName)
 
 #endif  // TARVEL_TESTS_RECMAN_RECMANTESTSUPPORT_H

@@ -21,12 +21,6 @@ using namespace recman_test;
 
 const std::string kSpec = Definition(8, 0, {{{1, 4}}});
 
-std::string Rec(int n) {
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "%04d....", n);
-    return std::string(buffer, 8);
-}
-
 class RecordManagerFilesTest : public StoreTest {};
 
 TEST_P(RecordManagerFilesTest, ConnectionsAreSharedButNeverServeAReplacedFile) {
@@ -36,15 +30,15 @@ TEST_P(RecordManagerFilesTest, ConnectionsAreSharedButNeverServeAReplacedFile) {
     ASSERT_EQ(Create(other, kSpec), kSuccess);
     Block b;
     ASSERT_EQ(b.Open(other), kSuccess);
-    ASSERT_EQ(b.Insert(Rec(1)), kSuccess);
-    ASSERT_EQ(b.Insert(Rec(2)), kSuccess);
+    ASSERT_EQ(b.Insert(NumberedRecord(1)), kSuccess);
+    ASSERT_EQ(b.Insert(NumberedRecord(2)), kSuccess);
     ASSERT_EQ(b.Close(), kSuccess);
 
     // Opening again and again reuses one connection.
     const uint64_t before = recman::Counters().filesOpened;
     for (int i = 0; i < 3; ++i) {
         ASSERT_EQ(b.Open(path), kSuccess);
-        ASSERT_EQ(b.Insert(Rec(10 + i)), kSuccess);
+        ASSERT_EQ(b.Insert(NumberedRecord(10 + i)), kSuccess);
         ASSERT_EQ(b.Close(), kSuccess);
     }
     EXPECT_EQ(recman::Counters().filesOpened, before + 1);
@@ -60,7 +54,7 @@ TEST_P(RecordManagerFilesTest, ConnectionsAreSharedButNeverServeAReplacedFile) {
         std::filesystem::rename(other, path);
         ASSERT_EQ(b.Open(path), kSuccess);
         EXPECT_EQ(b.Count(), 2u);
-        EXPECT_EQ(b.Get(kGetFirst, 0).record, Rec(1));
+        EXPECT_EQ(b.Get(kGetFirst, 0).record, NumberedRecord(1));
         ASSERT_EQ(b.Close(), kSuccess);
 
         // ... or deletes it.
@@ -77,14 +71,14 @@ TEST_P(RecordManagerFilesTest, ConnectionsAreSharedButNeverServeAReplacedFile) {
         std::filesystem::current_path(folder().File(sub));
         ASSERT_EQ(Create("ITEM.DB", kSpec), kSuccess);
         ASSERT_EQ(b.Open("ITEM.DB"), kSuccess);
-        ASSERT_EQ(b.Insert(Rec(sub[0])), kSuccess);
+        ASSERT_EQ(b.Insert(NumberedRecord(sub[0])), kSuccess);
         ASSERT_EQ(b.Close(), kSuccess);
     }
     for (const char* sub : {"one", "two", "one"}) {
         std::filesystem::current_path(folder().File(sub));
         ASSERT_EQ(b.Open("ITEM.DB"), kSuccess);
         EXPECT_EQ(b.Count(), 1u);
-        EXPECT_EQ(b.Get(kGetFirst, 0).record, Rec(sub[0])) << sub;
+        EXPECT_EQ(b.Get(kGetFirst, 0).record, NumberedRecord(sub[0])) << sub;
         ASSERT_EQ(b.Close(), kSuccess);
     }
     std::filesystem::current_path(folder().path());
@@ -115,7 +109,8 @@ TEST_P(RecordManagerFilesTest, ReadersNeverSeeHalfATransaction) {
             if (last.status != kSuccess) return 13;
             const int n = std::stoi(last.record.substr(0, 4));
             for (int k = n - n % kBatch; k < n; ++k) {
-                if (b.Get(kGetEqual, 0, Rec(k).substr(0, 4)).status != kSuccess) return 14;
+                if (b.Get(kGetEqual, 0, NumberedRecord(k).substr(0, 4)).status != kSuccess)
+                    return 14;
             }
         }
         return seen == kBatch * kBatches ? 0 : 15;
@@ -132,7 +127,7 @@ TEST_P(RecordManagerFilesTest, ReadersNeverSeeHalfATransaction) {
     for (int batch = 0; batch < kBatches; ++batch) {
         ASSERT_EQ(Global(kBeginTransaction), kSuccess);
         for (int i = 0; i < kBatch; ++i)
-            ASSERT_EQ(writer.Insert(Rec(batch * kBatch + i)), kSuccess);
+            ASSERT_EQ(writer.Insert(NumberedRecord(batch * kBatch + i)), kSuccess);
         ASSERT_EQ(Global(kEndTransaction), kSuccess);
     }
     EXPECT_EQ(ExitCode(first), 0);
@@ -144,7 +139,7 @@ TEST_P(RecordManagerFilesTest, ABusyFileAnswersAtOnceAndHidesUncommittedWork) {
     ASSERT_EQ(Create(path, kSpec), kSuccess);
     Block b;
     ASSERT_EQ(b.Open(path), kSuccess);
-    ASSERT_EQ(b.Insert(Rec(1)), kSuccess);
+    ASSERT_EQ(b.Insert(NumberedRecord(1)), kSuccess);
 
     Signal holding;
     Signal release;
@@ -152,7 +147,7 @@ TEST_P(RecordManagerFilesTest, ABusyFileAnswersAtOnceAndHidesUncommittedWork) {
         Block c;
         if (c.Open(path) != kSuccess) return 10;
         if (Global(kBeginTransaction) != kSuccess) return 11;
-        if (c.Insert(Rec(2)) != kSuccess) return 12;
+        if (c.Insert(NumberedRecord(2)) != kSuccess) return 12;
         holding.Send();
         release.Wait();
         return Global(kEndTransaction) == kSuccess ? 0 : 13;
@@ -160,12 +155,12 @@ TEST_P(RecordManagerFilesTest, ABusyFileAnswersAtOnceAndHidesUncommittedWork) {
     ASSERT_TRUE(holding.Wait());
 
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(b.Insert(Rec(3)), kRecordLocked);
+    EXPECT_EQ(b.Insert(NumberedRecord(3)), kRecordLocked);
     ASSERT_EQ(b.Get(kGetEqual, 0, "0001").status, kSuccess);
     EXPECT_EQ(b.Update("0001new."), kRecordLocked);
     EXPECT_EQ(b.Delete(), kRecordLocked);
     ASSERT_EQ(Global(kBeginTransaction), kSuccess);
-    EXPECT_EQ(b.Insert(Rec(3)), kRecordLocked);
+    EXPECT_EQ(b.Insert(NumberedRecord(3)), kRecordLocked);
     ASSERT_EQ(Global(kAbortTransaction), kSuccess);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500))
         << "nothing waits for the lock";
@@ -175,7 +170,7 @@ TEST_P(RecordManagerFilesTest, ABusyFileAnswersAtOnceAndHidesUncommittedWork) {
     release.Send();
     ASSERT_EQ(ExitCode(child), 0);
     EXPECT_EQ(b.Get(kGetEqual, 0, "0002").status, kSuccess);
-    EXPECT_EQ(b.Insert(Rec(3)), kSuccess);
+    EXPECT_EQ(b.Insert(NumberedRecord(3)), kSuccess);
     EXPECT_EQ(b.Count(), 3u);
 }
 
@@ -189,7 +184,7 @@ TEST_P(RecordManagerFilesTest, ReadersWaitOutAFileBeingOpenedOrClosed) {
     {
         Block b;
         ASSERT_EQ(b.Open(path), kSuccess);
-        for (int n = 1; n <= 50; ++n) ASSERT_EQ(b.Insert(Rec(n)), kSuccess);
+        for (int n = 1; n <= 50; ++n) ASSERT_EQ(b.Insert(NumberedRecord(n)), kSuccess);
         ASSERT_EQ(b.Close(), kSuccess);
     }
     constexpr int kThreads = 8;
@@ -202,7 +197,9 @@ TEST_P(RecordManagerFilesTest, ReadersWaitOutAFileBeingOpenedOrClosed) {
             for (int r = 0; r < kRounds; ++r) {
                 Block b;
                 int status = b.Open(path);
-                if (status == kSuccess) status = b.Get(kGetEqual, 0, Rec(1 + (t + r) % 50).substr(0, 4)).status;
+                if (status == kSuccess)
+                    status =
+                        b.Get(kGetEqual, 0, NumberedRecord(1 + (t + r) % 50).substr(0, 4)).status;
                 b.Close();
                 Global(kReset);  // the thread's connection closes
                 if (status != kSuccess) {
@@ -224,7 +221,7 @@ TEST_P(RecordManagerFilesTest, ReplacingAFileAnotherProcessHasOpen) {
     Signal replaced;
     const pid_t child = Fork([&]() -> int {
         Block c;
-        if (c.Open(path) != kSuccess || c.Insert(Rec(1)) != kSuccess) return 10;
+        if (c.Open(path) != kSuccess || c.Insert(NumberedRecord(1)) != kSuccess) return 10;
         opened.Send();
         replaced.Wait();
         // Its old connection goes; closing it must leave the new file and
@@ -232,7 +229,7 @@ TEST_P(RecordManagerFilesTest, ReplacingAFileAnotherProcessHasOpen) {
         if (Global(kStop) != kSuccess) return 11;
         if (c.Open(path) != kSuccess) return 12;
         if (c.Count() != 1) return 13;
-        if (c.Get(kGetFirst, 0).record != Rec(7)) return 14;
+        if (c.Get(kGetFirst, 0).record != NumberedRecord(7)) return 14;
         return 0;
     });
     ASSERT_TRUE(opened.Wait());
@@ -240,14 +237,14 @@ TEST_P(RecordManagerFilesTest, ReplacingAFileAnotherProcessHasOpen) {
     ASSERT_EQ(Create(path, kSpec), kSuccess);
     Block b;
     ASSERT_EQ(b.Open(path), kSuccess);
-    ASSERT_EQ(b.Insert(Rec(7)), kSuccess);  // stays in the journal while b is open
+    ASSERT_EQ(b.Insert(NumberedRecord(7)), kSuccess);  // stays in the journal while b is open
     replaced.Send();
     EXPECT_EQ(ExitCode(child), 0);
     EXPECT_EQ(b.Count(), 1u);
     Block fresh;
     Global(kReset);
     ASSERT_EQ(fresh.Open(path), kSuccess);
-    EXPECT_EQ(fresh.Get(kGetFirst, 0).record, Rec(7));
+    EXPECT_EQ(fresh.Get(kGetFirst, 0).record, NumberedRecord(7));
 }
 
 TEST_P(RecordManagerFilesTest, AForkedChildStartsWithNothingOpen) {
@@ -255,9 +252,9 @@ TEST_P(RecordManagerFilesTest, AForkedChildStartsWithNothingOpen) {
     ASSERT_EQ(Create(path, kSpec), kSuccess);
     Block b;
     ASSERT_EQ(b.Open(path), kSuccess);
-    ASSERT_EQ(b.Insert(Rec(1)), kSuccess);
+    ASSERT_EQ(b.Insert(NumberedRecord(1)), kSuccess);
     ASSERT_EQ(Global(kBeginTransaction), kSuccess);
-    ASSERT_EQ(b.Insert(Rec(2)), kSuccess);
+    ASSERT_EQ(b.Insert(NumberedRecord(2)), kSuccess);
 
     const pid_t child = Fork([&]() -> int {
         if (b.Get(kGetFirst, 0).status != kFileNotOpen) return 10;

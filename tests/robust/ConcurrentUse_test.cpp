@@ -17,7 +17,7 @@
 #include "tables/CDevCostDB.h"
 #include "tables/CItemUnitDB.h"
 #include "tarvel/tarvel.h"
-#include "tests/robust/ToolProcess.h"
+#include "tests/support/ToolProcess.h"
 #include "tests/support/TestFolder.h"
 
 namespace tarvel_test {

@@ -22,7 +22,7 @@
 #include "tables/CControlDB.h"
 #include "tables/CItemDB.h"
 #include "tests/robust/ItemLines.h"
-#include "tests/robust/ToolProcess.h"
+#include "tests/support/ToolProcess.h"
 #include "tests/support/TestFolder.h"
 
 namespace tarvel_test {

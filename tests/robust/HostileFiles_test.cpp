@@ -26,7 +26,7 @@
 #include "tables/CItemDB.h"
 #include "tables/CItemUnitDB.h"
 #include "tarvel/tarvel.h"
-#include "tests/robust/ToolProcess.h"
+#include "tests/support/ToolProcess.h"
 #include "tests/support/TestFolder.h"
 
 namespace tarvel_test {

@@ -25,7 +25,7 @@
 #include "fuzz/PricingHarness.h"
 #include "tables/CItemDB.h"
 #include "tests/robust/ItemLines.h"
-#include "tests/robust/ToolProcess.h"
+#include "tests/support/ToolProcess.h"
 #include "tests/support/TestFolder.h"
 #include "store/StoreFailure.h"
 #include "tarvel/tarvel.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "tables/CostCode.h"
-#include "tests/frame/ControlLines.h"
+#include "tests/support/ControlLines.h"
 #include "tests/support/TestFolder.h"
 
 using tarvel_test::ApplyControlLines;

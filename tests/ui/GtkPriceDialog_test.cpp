@@ -21,6 +21,7 @@
 #include "tables/CostCode.h"
 #include "tarvel/tarvel.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/UpdateFiles.h"
 #include "tests/ui/GtkTestSupport.h"
 #include "tests/ui/ScriptedUi.h"
 
@@ -29,15 +30,6 @@ using namespace tarvel_test;
 namespace {
 
 #if TARVEL_GTK_TEST
-
-template <class Table, class Record>
-void Insert(int (Table::*insert)(Record&), Record record) {
-    Table table;
-    if (table.Open() != 0) {
-        ASSERT_EQ(table.Create(table.GetFileName()), 0);
-    }
-    ASSERT_EQ((table.*insert)(record), 0);
-}
 
 // Customer C1 (price code A1, a markup of 25 % on the O cost), item unit
 // I1/CS (S 10, O 8, I 9, level 2 price 14), price codes A1 (a margin of 20 %)
@@ -51,7 +43,7 @@ void AddData() {
     unit.m_costI = 9;
     unit.m_matrixCode = "MX";
     unit.m_levelPrice[2] = 14;
-    Insert(&CItemUnitDB::InsertItemUnit, unit);
+    InsertRecord(&CItemUnitDB::InsertItemUnit, unit);
     for (auto [code, text, column, level] :
          {std::tuple{"A1", "Retail", 1, 3}, std::tuple{"B2", "Wholesale", 2, 1}}) {
         CPriceCode priceCode;
@@ -59,7 +51,7 @@ void AddData() {
         priceCode.m_description = text;
         priceCode.m_matrixColumn = column;
         priceCode.m_marketLevel = level;
-        Insert(&CPriceCodeDB::InsertPriceCode, priceCode);
+        InsertRecord(&CPriceCodeDB::InsertPriceCode, priceCode);
     }
     CPricing matrix;
     matrix.m_matrixCode = "MX";
@@ -67,7 +59,7 @@ void AddData() {
     matrix.m_value[0] = 20;
     matrix.m_methodLetter[1] = 'C';
     matrix.m_value[1] = 3;
-    Insert(&CPricingDB::InsertPricing, matrix);
+    InsertRecord(&CPricingDB::InsertPricing, matrix);
     CCustomer customer;
     customer.m_customerNumber = "C1";
     customer.m_priceCode = "A1";
@@ -75,7 +67,7 @@ void AddData() {
     customer.m_markupValue = 25;
     customer.m_markupMethod = 'P';
     customer.m_markupCost = 'O';
-    Insert(&CCustomerDB::InsertCustomer, customer);
+    InsertRecord(&CCustomerDB::InsertCustomer, customer);
     CPriceContract contract;
     contract.m_contractNumber = "K1";
     contract.m_customerNumber = "C1";
@@ -84,7 +76,7 @@ void AddData() {
     contract.m_methodLetter = ' ';
     contract.m_value = 12.25f;
     contract.m_startDate = contract.m_endDate = -1;
-    Insert(&CPriceContractDB::InsertContract, contract);
+    InsertRecord(&CPriceContractDB::InsertContract, contract);
 }
 
 bool Active(GtkWidget* window, int id) {

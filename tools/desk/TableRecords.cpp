@@ -39,17 +39,22 @@ int ForEachRecord(std::string_view fileName,
     const TableInfo* info = FindTable(fileName);
     if (!info) return status::kNotSupported;
     std::unique_ptr<CBtrieveDB> table = info->make();
-    int rc = table->Open(info->fileName);
+    const int rc = table->Open(info->fileName);
     if (rc != 0) return rc;
-    std::vector<uint8_t> image(info->maxRecordLength);
+    return ForEachRecord(*table, *info, visit);
+}
+
+int ForEachRecord(CBtrieveDB& table, const TableInfo& info,
+                  const std::function<void(const RecordFields&)>& visit) {
+    std::vector<uint8_t> image(info.maxRecordLength);
     for (bool first = true;; first = false) {
         std::fill(image.begin(), image.end(), uint8_t{0});
-        uint16_t length = info->maxRecordLength;
-        rc = first ? table->StepFirst(image.data(), &length)
-                   : table->StepNext(image.data(), &length);
+        uint16_t length = info.maxRecordLength;
+        const int rc = first ? table.StepFirst(image.data(), &length)
+                             : table.StepNext(image.data(), &length);
         if (rc == status::kEndOfFile) return 0;
         if (rc != 0) return rc;
-        visit(RecordFields(info->describe(image.data(), length)));
+        visit(RecordFields(info.describe(image.data(), length)));
     }
 }
 

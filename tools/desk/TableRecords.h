@@ -31,6 +31,9 @@ class RecordFields {
 // table cannot be opened (12 for a name no table has); the status of a read
 // that failed before the end.
 int ForEachRecord(std::string_view fileName, const std::function<void(const RecordFields&)>& visit);
+// The same for the open table, registered as info.
+int ForEachRecord(CBtrieveDB& table, const TableInfo& info,
+                  const std::function<void(const RecordFields&)>& visit);
 
 // text upper-cased and without trailing blanks, as keys are compared.
 std::string KeyText(std::string_view text);

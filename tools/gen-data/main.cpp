@@ -12,9 +12,11 @@
 // to write into (default: the current folder); it must exist.
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "tools/ParseCommandLine.h"
 #include "tools/gen-data/Distributor.h"
 #include "tools/gen-data/SampleSet.h"
 
@@ -43,46 +45,23 @@ const Size kSizes[] = {
     {"large", nullptr, Large},
 };
 
-constexpr const char* kUsage = "usage: gen-data [--size NAME] [--seed N] [--out DIR]\n";
-
-int Usage(const std::string& message) {
-    std::fprintf(stderr, "gen-data: %s\n%s", message.c_str(), kUsage);
-    return 2;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     std::string size = "small";
     std::string out = ".";
     uint32_t seed = 1;
-    for (int i = 1; i < argc; ++i) {
-        std::string word = argv[i];
-        bool hasValue = i + 1 < argc;
-        if (word == "--size" && hasValue) {
-            size = argv[++i];
-        } else if (word == "--out" && hasValue) {
-            out = argv[++i];
-        } else if (word == "--seed" && hasValue) {
-            char* end = nullptr;
-            unsigned long value = std::strtoul(argv[++i], &end, 10);
-            if (*argv[i] == '\0' || *end != '\0' || value > UINT32_MAX)
-                return Usage(std::string("--seed needs a whole number, not ") + argv[i]);
-            seed = static_cast<uint32_t>(value);
-        } else if (word == "--help") {
-            std::printf("%s", kUsage);
-            return 0;
-        } else {
-            return Usage("unknown argument " + word);
-        }
-    }
+    std::vector<std::string> names;
+    for (const Size& s : kSizes) names.push_back(s.name);
+    CLI::App app("Writes a sample data set as update files, one per table, and its order lines.",
+                 "gen-data");
+    app.add_option("--size", size, "the data set")->check(CLI::IsMember(names));
+    app.add_option("--seed", seed, "the seed of a generated data set");
+    app.add_option("--out", out, "the folder to write into (it must exist)");
+    if (std::optional<int> stop = tool::ParseOrStop(app, argc, argv)) return *stop;
     const Size* chosen = nullptr;
-    std::string known;
-    for (const Size& s : kSizes) {
+    for (const Size& s : kSizes)
         if (size == s.name) chosen = &s;
-        known += std::string(known.empty() ? "" : ", ") + s.name;
-    }
-    if (!chosen) return Usage("unknown size " + size + " (known: " + known + ")");
 
     std::string error;
     bool written = false;

@@ -12,7 +12,7 @@
 #include "store/CBtrieveDB.h"
 #include "store/TableRegistry.h"
 #include "tests/recman/RecmanTestSupport.h"
-#include "tests/robust/ToolProcess.h"
+#include "tests/support/ToolProcess.h"
 #include "tests/support/TestFolder.h"
 
 namespace {

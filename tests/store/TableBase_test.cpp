@@ -7,7 +7,7 @@
 
 #include "store/CBtrieveDB.h"
 #include "tables/CControlDB.h"
-#include "tests/frame/ControlLines.h"
+#include "tests/support/ControlLines.h"
 #include "tests/support/TestFolder.h"
 
 using namespace tarvel_test;

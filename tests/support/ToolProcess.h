@@ -1,7 +1,8 @@
-// Runs the `tarvel` tool of this build as a separate process, with extra
-// environment, in a chosen folder, and collects its exit status and output.
-#ifndef TARVEL_TESTS_ROBUST_TOOLPROCESS_H
-#define TARVEL_TESTS_ROBUST_TOOLPROCESS_H
+// Runs the `tarvel` tool of this build (or another program) as a separate
+// process, with extra environment, in a chosen folder, and collects its exit
+// status and output.
+#ifndef TARVEL_TESTS_SUPPORT_TOOLPROCESS_H
+#define TARVEL_TESTS_SUPPORT_TOOLPROCESS_H
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -36,13 +37,13 @@ struct ToolChild {
     std::string errPath;
 };
 
-// Starts the tool with args in cwd, with env (name, value) set on top of this
+// Starts program with args in cwd, with env (name, value) set on top of this
 // process's environment. Output is collected through files in outDir.
-inline ToolChild StartTool(const std::vector<std::string>& args, const std::string& cwd,
-                           const std::string& outDir,
-                           const std::vector<std::pair<std::string, std::string>>& env = {}) {
+inline ToolChild StartProgram(const std::string& program, const std::vector<std::string>& args,
+                              const std::string& cwd, const std::string& outDir,
+                              const std::vector<std::pair<std::string, std::string>>& env = {}) {
     ToolChild child{-1, outDir + "/.tool-out", outDir + "/.tool-err"};
-    std::vector<std::string> argv = {ToolPath()};
+    std::vector<std::string> argv = {program};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> raw;
     for (std::string& a : argv) raw.push_back(a.data());
@@ -69,7 +70,15 @@ inline ToolChild StartTool(const std::vector<std::string>& args, const std::stri
     return child;
 }
 
-// Waits for a tool started by StartTool and collects what it wrote.
+// The same for the tool.
+inline ToolChild StartTool(const std::vector<std::string>& args, const std::string& cwd,
+                           const std::string& outDir,
+                           const std::vector<std::pair<std::string, std::string>>& env = {}) {
+    return StartProgram(ToolPath(), args, cwd, outDir, env);
+}
+
+// Waits for a program started by StartProgram or StartTool and collects what
+// it wrote.
 inline ToolRun FinishTool(const ToolChild& child) {
     ToolRun run;
     int wstatus = 0;
@@ -80,6 +89,12 @@ inline ToolRun FinishTool(const ToolChild& child) {
     unlink(child.outPath.c_str());
     unlink(child.errPath.c_str());
     return run;
+}
+
+// Runs program to its end (StartProgram, then FinishTool).
+inline ToolRun RunProgram(const std::string& program, const std::vector<std::string>& args,
+                          const std::string& cwd, const std::string& outDir) {
+    return FinishTool(StartProgram(program, args, cwd, outDir));
 }
 
 // Runs the tool to its end (StartTool, then FinishTool).

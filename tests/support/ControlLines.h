@@ -1,7 +1,7 @@
 // Test helpers: CONTROL.DB update lines and their application with the same
 // driver as `tarvel load`.
-#ifndef TARVEL_TESTS_FRAME_CONTROLLINES_H
-#define TARVEL_TESTS_FRAME_CONTROLLINES_H
+#ifndef TARVEL_TESTS_SUPPORT_CONTROLLINES_H
+#define TARVEL_TESTS_SUPPORT_CONTROLLINES_H
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 
 #include "tables/CControlDB.h"
 #include "tests/support/TestFolder.h"
+#include "tests/support/UpdateFiles.h"
 
 namespace tarvel_test {
 
@@ -57,19 +58,7 @@ inline std::string TextLine(std::string_view key, std::string_view value) {
 // the messages of the run.
 inline std::vector<std::string> ApplyControlLines(const TestFolder& folder, const std::string& text,
                                                   uint32_t offset = 0, bool rebuild = false) {
-    CControlDB table;
-    if (table.Open() != 0) {
-        EXPECT_EQ(table.Create("CONTROL.DB"), 0);
-    }
-    std::string path = folder.Write("control-update.txt", text);
-    std::vector<std::string> messages;
-    if (!table.OpenUpdateFile(path.c_str(), offset, 1026, rebuild)) {
-        ADD_FAILURE() << "update file not accepted";
-        return messages;
-    }
-    table.RunUpdate();
-    for (const CString& message : table.GetMessages()) messages.emplace_back(message.c_str());
-    return messages;
+    return ApplyUpdateText<CControlDB>(folder, text, 1026, offset, rebuild);
 }
 
 }  // namespace tarvel_test

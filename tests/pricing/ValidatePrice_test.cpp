@@ -11,7 +11,7 @@
 
 #include "frame/SystemParameters.h"
 #include "tests/support/TestEnvironment.h"
-#include "tests/frame/ControlLines.h"
+#include "tests/support/ControlLines.h"
 #include "tests/ui/ScriptedUi.h"
 
 using namespace tarvel_test;

@@ -125,13 +125,15 @@ inline std::string Script(FuzzBytes& in, const std::vector<int>& ids) {
     return script;
 }
 
-// Makes the script the person's, from its start.
+// Makes the script the person's, from its start. The dialogs form every
+// line of their transcript (the dumps of their controls too), but no
+// transcript file is kept: appending to one opens and closes it for each
+// line, which cost more than the rest of an input.
 inline void UseScript(const std::string& script) {
     std::ofstream("ui-script.txt", std::ios::binary | std::ios::trunc) << script;
-    std::ofstream("ui-log.txt", std::ios::trunc);
     setenv("TARVEL_UI", "script", 1);
     setenv("TARVEL_UI_SCRIPT", "ui-script.txt", 1);
-    setenv("TARVEL_UI_LOG", "ui-log.txt", 1);
+    unsetenv("TARVEL_UI_LOG");
     ui::Reload();
 }
 

@@ -16,6 +16,10 @@
 //
 // A run must end (every line consumes input), and every record it stores
 // must read back at a length the table accepts; a violation aborts.
+//
+// The tables are files in the current folder, or kept in memory while
+// fuzz::MemoryTables is on (as the fuzz target keeps them); an input gives
+// the same records either way.
 #ifndef TARVEL_FUZZ_UPDATELINEHARNESS_H
 #define TARVEL_FUZZ_UPDATELINEHARNESS_H
 
@@ -24,12 +28,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "fuzz/FuzzBytes.h"
+#include "fuzz/MemoryTables.h"
 #include "platform/CFile.h"
 #include "store/CBtrieveDB.h"
 #include "store/TableRegistry.h"
@@ -42,10 +48,28 @@ inline void Require(bool condition, const char* what) {
     std::abort();
 }
 
-// Removes every table file of the current folder, so that no input sees
-// what an earlier one stored (the item unit and item history updates also
-// read other tables).
+// With the tables in memory, the table object of the last input of each
+// table stays open: its position block keeps the record manager's
+// connection to the table, with its prepared statements, in the pool, and
+// the table that a later input makes again at that path is the same
+// database, emptied (recman::RemoveSqliteFilesInMemory), which that
+// connection serves again.
+// (Never destroyed: at the end of the process the record manager closes
+// every connection itself.)
+inline std::map<std::string, std::unique_ptr<CBtrieveDB>>& KeptOpen() {
+    static auto* const tables = new std::map<std::string, std::unique_ptr<CBtrieveDB>>();
+    return *tables;
+}
+
+// Removes every table of the current folder, so that no input sees what an
+// earlier one stored (the item unit and item history updates also read
+// other tables).
 inline void RemoveAllTables() {
+    if (TablesInMemory()) {
+        recman::RemoveSqliteFilesInMemory();
+        return;
+    }
+    KeptOpen().clear();
     for (const TableInfo& info : AllTables()) {
         std::string name = info.fileName;
         for (const char* suffix : {"", "-wal", "-shm", "-journal"})
@@ -71,8 +95,9 @@ inline bool ApplyOnce(CBtrieveDB& table, const TableInfo& info, const char* path
 }
 
 // Reads every stored record in physical order, decodes it and, where the
-// table offers it, exports it.
-inline void ReadBack(CBtrieveDB& table, const TableInfo& info) {
+// table offers it, exports it. stored, when given, receives every record
+// image, each after its length.
+inline void ReadBack(CBtrieveDB& table, const TableInfo& info, std::string* stored) {
     if (!table.IsOpen() && table.Open(info.fileName) != 0) return;
     std::vector<uint8_t> image(info.maxRecordLength);
     int rc = 0;
@@ -81,6 +106,10 @@ inline void ReadBack(CBtrieveDB& table, const TableInfo& info) {
         rc = first ? table.StepFirst(image.data(), &length) : table.StepNext(image.data(), &length);
         if (rc != 0) break;
         Require(length <= info.maxRecordLength, "a record longer than the table's maximum");
+        if (stored) {
+            *stored += std::to_string(length) + ":";
+            stored->append(reinterpret_cast<const char*>(image.data()), length);
+        }
         FieldList fields = info.describe(image.data(), length);
         Require(!fields.empty(), "a record described by no field");
     }
@@ -93,7 +122,9 @@ inline void ReadBack(CBtrieveDB& table, const TableInfo& info) {
     Require(rc == recman::kEndOfFile, "the export stopped before the end");
 }
 
-inline int Run(const uint8_t* data, size_t size) {
+// Runs one input; stored, when given, receives what ReadBack read (nothing
+// when the update file could not be used).
+inline void RunStoring(const uint8_t* data, size_t size, std::string* stored) {
     FuzzBytes in(data, size);
     std::span<const TableInfo> tables = AllTables();
     const TableInfo& info = tables[in.Byte() % tables.size()];
@@ -109,12 +140,17 @@ inline int Run(const uint8_t* data, size_t size) {
         .write(file.data(), static_cast<std::streamsize>(file.size()));
 
     std::unique_ptr<CBtrieveDB> table = info.make();
-    if (!ApplyOnce(*table, info, "update.txt", offset, version, options & 1)) return 0;
+    if (!ApplyOnce(*table, info, "update.txt", offset, version, options & 1)) return;
     if (options & 2) {
         std::unique_ptr<CBtrieveDB> again = info.make();
         ApplyOnce(*again, info, "update.txt", 0, version, false);
     }
-    ReadBack(*table, info);
+    ReadBack(*table, info, stored);
+    if (TablesInMemory()) KeptOpen()[info.fileName] = std::move(table);
+}
+
+inline int Run(const uint8_t* data, size_t size) {
+    RunStoring(data, size, nullptr);
     return 0;
 }
 

@@ -4,10 +4,12 @@
 #include <cstdint>
 
 #include "fuzz/DialogHarness.h"
+#include "fuzz/MemoryTables.h"
 #include "fuzz/ScratchFolder.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::EnterScratchFolder();
+    static fuzz::MemoryTables tables;
     fuzz::pricing_calls::Prepare(TARVEL_SOURCE_DIR);
     return 0;
 }

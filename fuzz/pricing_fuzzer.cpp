@@ -2,11 +2,13 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "fuzz/MemoryTables.h"
 #include "fuzz/PricingHarness.h"
 #include "fuzz/ScratchFolder.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::EnterScratchFolder();
+    static fuzz::MemoryTables tables;
     fuzz::pricing_calls::Prepare(TARVEL_SOURCE_DIR);
     return 0;
 }

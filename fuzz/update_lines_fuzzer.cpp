@@ -2,11 +2,13 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "fuzz/MemoryTables.h"
 #include "fuzz/ScratchFolder.h"
 #include "fuzz/UpdateLineHarness.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::EnterScratchFolder();
+    static fuzz::MemoryTables tables;
     return 0;
 }
 

@@ -12,7 +12,9 @@
 # and the script ends with status 1 after the other targets have run: fix
 # the fault and keep the input in tests/robust/cases/<target>/, where the test
 # suite replays it. CLANG (default clang-14) names the compiler; FUZZ_TMPDIR
-# (default /dev/shm when it exists) the folder of the fuzzers' data folders.
+# (default /dev/shm when it exists) the folder of the fuzzers' scratch
+# folders (update files, exports, profiles: their tables are kept in memory,
+# fuzz/MemoryTables.h).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD

@@ -152,6 +152,24 @@ public:
 // The SQLite back end.
 std::unique_ptr<Backend> MakeSqliteBackend();
 
+// For fuzzing, never for a host (nothing exported reaches it): while on,
+// every SQLite data file of the process lives in memory instead of at its
+// path, through the same back end and engine (an in-memory database per
+// path, shared by every connection of the process and gone with it). Paths
+// then name no file on disk: a path names what Create last made there.
+// Switching forgets every file kept so far.
+void KeepSqliteFilesInMemory(bool on);
+
+// Removes every file kept in memory, as deleting them from their folders
+// would: a path then names no file until Create makes one there. Meant for
+// between two fuzzing inputs: a table still open then may only be closed.
+// Unlike a deleted file, which open handles go on reading, each database is
+// emptied, and the next file created at the same path with the same
+// definition is that database again under its former id, so that the
+// engine's pooled connection to it, with its prepared statements, serves it
+// again (what makes a fuzzing input cheap).
+void RemoveSqliteFilesInMemory();
+
 // The back end of every data folder: the PostgreSQL store named by the
 // folder's tarvel-store.conf (StoreConfig.h), else SQLite files in the
 // folder. The folder of a path is the part before its last '/', or the

@@ -55,7 +55,8 @@ class FolderBackend final : public Backend {
 
     bool IdentityFollowsFolder(const std::string& path) override {
         Backend* backend = nullptr;
-        return Choose(path, &backend) == kSuccess && backend == m_sqlite.get();
+        return Choose(path, &backend) == kSuccess && backend == m_sqlite.get() &&
+               backend->IdentityFollowsFolder(path);
     }
 
     Status ChangeCounts(const std::string& path,

@@ -15,18 +15,25 @@
 // SQL text comes from constants (here and in SqliteSql.cpp) and the key
 // numbers of the layout; every value (records, keys, positions, the
 // definition) is a bound parameter.
+//
+// For fuzzing, the files of a process may be kept in memory instead
+// (KeepSqliteFilesInMemory, Backend.h): each is then an in-memory database
+// of the same layout, shared by the process's connections.
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/recman/Backend.h"
+#include "platform/recman/ReadCache.h"
 #include "platform/recman/SqliteSql.h"
 
 namespace recman {
@@ -276,7 +283,9 @@ public:
     // A new time on the data file: a notification in the folder that comes
     // after the commit is visible (the commit's own writes to the log come
     // before it is).
-    void Published() override { ::utimensat(AT_FDCWD, m_path.c_str(), nullptr, 0); }
+    void Published() override {
+        if (!m_path.empty()) ::utimensat(AT_FDCWD, m_path.c_str(), nullptr, 0);
+    }
     Freshness CacheFreshness() const override { return Freshness::kNotified; }
 
     bool BeginRead() override {
@@ -292,7 +301,7 @@ public:
     }
 
 private:
-    std::string m_path;  // absolute
+    std::string m_path;  // absolute; empty for a file kept in memory
 
     Status Prepare(std::string_view sql, Statement* slot) {
         if (*slot) return kSuccess;
@@ -381,12 +390,106 @@ Status Exec(sqlite3* db, const char* sql) {
     return FromSqlite(sqlite3_exec(db, sql, nullptr, nullptr, nullptr));
 }
 
+// Makes an empty database a data file of layout: its tables, indexes and
+// the row that names the layout, in one transaction.
+Status WriteSchema(sqlite3* db, const FileLayout& layout) {
+    if (Status st = Exec(db, "BEGIN"); st != kSuccess) return st;
+    if (Status st = Exec(db, SchemaSql(layout).c_str()); st != kSuccess) return st;
+    sqlite3_stmt* raw = nullptr;
+    const int rc = sqlite3_prepare_v2(
+        db, "INSERT INTO recman_file(id, magic, format, definition) VALUES(1, ?1, ?2, ?3)", -1,
+        &raw, nullptr);
+    Statement stmt(raw);
+    if (rc != SQLITE_OK) return FromSqlite(rc);
+    sqlite3_bind_text(stmt.get(), 1, kMagic, -1, SQLITE_STATIC);
+    sqlite3_bind_int(stmt.get(), 2, kFormat);
+    BindBytes(stmt.get(), 3, layout.definition);
+    if (const int step = StepStatement(stmt.get(), Wait::kWriter); step != SQLITE_DONE) {
+        return FromSqlite(step);
+    }
+    return Exec(db, "COMMIT");
+}
+
+// --- Files kept in memory -------------------------------------------------------
+//
+// While the switch is on, a path names an in-memory database
+// (file:tarvel-memory-PID-N?mode=memory&cache=shared): every connection of
+// the process to it shares its pages and its schema, and a holder
+// connection here keeps it alive while the path names it. A file created
+// at a path gets an id of its own, as a new file on disk gets a new inode,
+// and a file replaced at its path stays whole for the connections that have
+// it open. The files removed all at once (RemoveSqliteFilesInMemory,
+// between two fuzzing inputs) are emptied instead: no records, positions starting
+// again at 1, as in a new file. The next file created at the same path with
+// the same definition is that database again, under its old id, so that
+// the engine's pooled connection to it, with its prepared statements,
+// serves it again, and a process that makes the same tables over and over
+// builds and prepares each once.
+struct MemoryFile {
+    std::string uri;
+    Connection holder;  // declared before the statements: closed after them
+    Statement clearRecords, clearPositions;
+    Bytes definition;
+    FileId id;
+};
+
+struct MemoryFiles {
+    std::mutex mutex;
+    bool on = false;
+    uint64_t made = 0;                         // databases made so far: names and ids
+    std::map<std::string, MemoryFile> byPath;  // by absolute path
+    std::map<std::pair<std::string, Bytes>, MemoryFile> spare;  // by path and definition
+};
+
+constexpr uint64_t kMemoryDevice = ~uint64_t{0};  // FileId::a of every file in memory
+constexpr size_t kMaxSpare = 256;
+
+MemoryFiles& Memory() {
+    static auto* const files = new MemoryFiles();  // never destroyed: engines close at exit
+    return *files;
+}
+
+bool InMemory() {
+    MemoryFiles& m = Memory();
+    std::lock_guard<std::mutex> lock(m.mutex);
+    return m.on;
+}
+
+// Empties the file at path and keeps it for the next file of its definition
+// there; what this process's read cache holds of it goes, as after a write
+// of its own. A file that cannot be emptied (a connection still reads it) is
+// let go.
+void Retire(MemoryFiles& m, const std::string& path, MemoryFile file) {
+    if (m.spare.size() >= kMaxSpare) return;
+    for (auto [sql, slot] : {std::pair{"DELETE FROM records", &file.clearRecords},
+                             std::pair{"DELETE FROM sqlite_sequence", &file.clearPositions}}) {
+        sqlite3_stmt* raw = *slot ? slot->get() : nullptr;
+        if (!raw && sqlite3_prepare_v3(file.holder.get(), sql, -1, SQLITE_PREPARE_PERSISTENT, &raw,
+                                       nullptr) != SQLITE_OK) {
+            sqlite3_finalize(raw);
+            return;
+        }
+        if (!*slot) slot->reset(raw);
+        Use use(raw);
+        if (sqlite3_step(raw) != SQLITE_DONE) return;
+    }
+    ReadCache& cache = ReadCache::Instance();
+    cache.Changed(cache.For(path, file.id, BackendFile::Freshness::kNotified).get());
+    std::pair<std::string, Bytes> key{path, file.definition};
+    m.spare.insert_or_assign(std::move(key), std::move(file));
+}
+
 class SqliteBackend final : public Backend {
 public:
-    Status Identify(const std::string& path, FileId* id) override { return Identity(path, id); }
+    Status Identify(const std::string& path, FileId* id) override {
+        if (InMemory()) return IdentifyInMemory(path, id);
+        return Identity(path, id);
+    }
 
+    bool IdentityFollowsFolder(const std::string&) override { return !InMemory(); }
 
     Status Open(const std::string& path, std::unique_ptr<BackendFile>* out) override {
+        if (InMemory()) return OpenInMemory(path, out);
         Connection db;
         if (Status st = OpenConnection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, &db);
             st != kSuccess) {
@@ -405,6 +508,7 @@ public:
     }
 
     Status Create(const std::string& path, const FileLayout& layout) override {
+        if (InMemory()) return CreateInMemory(path, layout);
         // The new file is built beside path and moved into place, so that
         // the file at path is always complete, and a failure leaves the old
         // one.
@@ -432,6 +536,65 @@ public:
     }
 
 private:
+    static Status IdentifyInMemory(const std::string& path, FileId* id) {
+        MemoryFiles& m = Memory();
+        std::lock_guard<std::mutex> lock(m.mutex);
+        const auto file = m.byPath.find(AbsolutePath(path));
+        if (file == m.byPath.end()) return kFileNotFound;
+        *id = file->second.id;
+        return kSuccess;
+    }
+
+    static Status OpenInMemory(const std::string& path, std::unique_ptr<BackendFile>* out) {
+        std::string uri;
+        FileId id;
+        {
+            MemoryFiles& m = Memory();
+            std::lock_guard<std::mutex> lock(m.mutex);
+            const auto file = m.byPath.find(AbsolutePath(path));
+            if (file == m.byPath.end()) return kFileNotFound;
+            uri = file->second.uri;
+            id = file->second.id;
+        }
+        Connection db;
+        if (Status st = OpenConnection(
+                uri, SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, &db);
+            st != kSuccess) {
+            return st;
+        }
+        FileLayout layout;
+        if (Status st = ReadLayout(db.get(), &layout); st != kSuccess) return st;
+        auto file = std::make_unique<SqliteFile>(std::move(db), std::move(layout), id, "");
+        if (Status st = file->Prepare(); st != kSuccess) return st;
+        *out = std::move(file);
+        return kSuccess;
+    }
+
+    static Status CreateInMemory(const std::string& path, const FileLayout& layout) {
+        MemoryFiles& m = Memory();
+        std::lock_guard<std::mutex> lock(m.mutex);
+        const std::string absolute = AbsolutePath(path);
+        MemoryFile file;
+        if (auto spare = m.spare.find({absolute, layout.definition}); spare != m.spare.end()) {
+            file = std::move(spare->second);
+            m.spare.erase(spare);
+        } else {
+            const uint64_t number = ++m.made;
+            file.uri = "file:tarvel-memory-" + std::to_string(::getpid()) + "-" +
+                       std::to_string(number) + "?mode=memory&cache=shared";
+            file.id = {kMemoryDevice, number};
+            const int flags =
+                SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
+            if (Status st = OpenConnection(file.uri, flags, &file.holder); st != kSuccess) {
+                return st == kFileNotFound ? kCreateError : st;
+            }
+            if (Status st = WriteSchema(file.holder.get(), layout); st != kSuccess) return st;
+            file.definition = layout.definition;
+        }
+        m.byPath.insert_or_assign(absolute, std::move(file));
+        return kSuccess;
+    }
+
     static Status ReadLayout(sqlite3* db, FileLayout* layout) {
         sqlite3_stmt* raw = nullptr;
         const char* sql = "SELECT magic, format, definition FROM recman_file WHERE id = 1";
@@ -471,23 +634,7 @@ private:
             st != kSuccess) {
             return st;
         }
-        if (Status st = Exec(db.get(), "BEGIN"); st != kSuccess) return st;
-        if (Status st = Exec(db.get(), SchemaSql(layout).c_str()); st != kSuccess) return st;
-        {
-            sqlite3_stmt* raw = nullptr;
-            const int rc = sqlite3_prepare_v2(
-                db.get(), "INSERT INTO recman_file(id, magic, format, definition) VALUES(1, ?1, ?2, ?3)",
-                -1, &raw, nullptr);
-            Statement stmt(raw);
-            if (rc != SQLITE_OK) return FromSqlite(rc);
-            sqlite3_bind_text(stmt.get(), 1, kMagic, -1, SQLITE_STATIC);
-            sqlite3_bind_int(stmt.get(), 2, kFormat);
-            BindBytes(stmt.get(), 3, layout.definition);
-            if (const int step = StepStatement(stmt.get(), Wait::kWriter); step != SQLITE_DONE) {
-                return FromSqlite(step);
-            }
-        }
-        if (Status st = Exec(db.get(), "COMMIT"); st != kSuccess) return st;
+        if (Status st = WriteSchema(db.get(), layout); st != kSuccess) return st;
         // WAL is kept in the file itself; closing checkpoints and removes
         // the temporary file's journal.
         return Exec(db.get(), "PRAGMA journal_mode=WAL");
@@ -560,6 +707,21 @@ private:
 }  // namespace
 
 std::unique_ptr<Backend> MakeSqliteBackend() { return std::make_unique<SqliteBackend>(); }
+
+void KeepSqliteFilesInMemory(bool on) {
+    MemoryFiles& m = Memory();
+    std::lock_guard<std::mutex> lock(m.mutex);
+    m.on = on;
+    m.byPath.clear();
+    m.spare.clear();
+}
+
+void RemoveSqliteFilesInMemory() {
+    MemoryFiles& m = Memory();
+    std::lock_guard<std::mutex> lock(m.mutex);
+    for (auto& [path, file] : m.byPath) Retire(m, path, std::move(file));
+    m.byPath.clear();
+}
 
 Status CheckSqliteIntegrity(const std::string& path) {
     Connection db;

@@ -52,7 +52,7 @@ uint32_t FileOf(const std::string& path, void* block) {
     uint8_t key[256] = {};
     recman::FileLayout layout;
     if (__real_RecordManager(recman::kStat, block, definition, &length, key, 255, 0) == 0 &&
-        recman::ParseFileSpec(definition, length, &layout) == recman::kSuccess) {
+        recman::ParseFileDefinition(definition, length, &layout) == recman::kSuccess) {
         for (const recman::Key& k : layout.keys) info.keyLengths.push_back(k.length);
     }
     s.files.push_back(std::move(info));

@@ -205,7 +205,7 @@ struct PgStore : ReplayedCalls<PgStore, File, Cursor> {
         f->table = schema + ".tarvel_records_" + std::to_string(generation);
         f->prefix = "ref" + std::to_string(number) + "_";
         f->writeLock = recman::pg::WriteLockKey(Int8At(found, 2));
-        if (recman::ParseFileSpec(reinterpret_cast<const uint8_t*>(PQgetvalue(found, 0, 1)),
+        if (recman::ParseFileDefinition(reinterpret_cast<const uint8_t*>(PQgetvalue(found, 0, 1)),
                                   static_cast<size_t>(PQgetlength(found, 0, 1)),
                                   &f->layout) != recman::kSuccess) {
             error = "no file definition for " + path;

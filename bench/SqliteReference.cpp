@@ -96,7 +96,7 @@ struct SqliteStore : ReplayedCalls<SqliteStore, File, Cursor> {
         if (!PrepareText(*f, "SELECT definition FROM recman_file WHERE id = 1", definition))
             return false;
         if (sqlite3_step(definition.stmt) != SQLITE_ROW ||
-            recman::ParseFileSpec(
+            recman::ParseFileDefinition(
                 static_cast<const uint8_t*>(sqlite3_column_blob(definition.stmt, 0)),
                 static_cast<size_t>(sqlite3_column_bytes(definition.stmt, 0)),
                 &f->layout) != recman::kSuccess)

@@ -158,7 +158,7 @@ void CPriceDlg::CreateMethodButtons() {
         unsigned flags = automatic ? ui::style::kAutoRadio : ui::style::kNone;
         if (slot == 0) flags |= ui::style::kGroup;
         if (!m_candidates.available[method]) flags |= ui::style::kDisabled;
-        CreateDlgItem(MethodButtonSpec(slot, count, ButtonId(method), Label(method), flags));
+        CreateDlgItem(MethodButtonDefinition(slot, count, ButtonId(method), Label(method), flags));
     }
 }
 

@@ -14,7 +14,7 @@ constexpr int kRow0 = 28, kRow1 = 50, kRow2 = 72, kRow3 = 94, kRow4 = 116;
 
 constexpr ControlKind kButton = ControlKind::kButton;
 
-const ui::ControlSpec kControls[] = {
+const ui::ControlDefinition kControls[] = {
     // id, kind, text, x, y, cx, cy (dialog units), style
     {IDC_CALC_DISPLAY, ControlKind::kEdit, "", 7, 7, 83, 14, style::kReadOnly | style::kRight},
     {IDC_CALC_OP, ControlKind::kStatic, "X", 94, 7, 12, 14, style::kCenter | style::kSunken},

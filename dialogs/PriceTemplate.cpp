@@ -20,7 +20,7 @@ constexpr int kButtonHeightUnits = 10;
 constexpr int kRowsThatFit = (kGroupHeight - 14 - kButtonHeightUnits) / kButtonStep + 1;  // 8
 constexpr int kColumnWidth = (kGroupWidth - 16) / 2;
 
-const ui::ControlSpec kControls[] = {
+const ui::ControlDefinition kControls[] = {
     // id, kind, text, x, y, cx, cy (dialog units), style
     {IDC_METHOD_GROUP, ControlKind::kGroupBox, "Pricing Method", kGroupX, kGroupY, kGroupWidth,
      kGroupHeight},
@@ -51,7 +51,7 @@ const ui::DialogTemplate kTemplate{"Price Selection", 268, 199, "MS Sans Serif",
 
 const ui::DialogTemplate& PriceSelectionTemplate() { return kTemplate; }
 
-ui::ControlSpec MethodButtonSpec(int slot, int count, int id, const char* label, unsigned flags) {
+ui::ControlDefinition MethodButtonDefinition(int slot, int count, int id, const char* label, unsigned flags) {
     int rows = count <= kRowsThatFit ? kRowsThatFit : (count + 1) / 2;
     int column = slot / rows;
     int row = slot % rows;

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "store/FieldLayout.h"
-#include "store/FileSpec.h"
+#include "store/FileDefinition.h"
 #include "tables/KeyText.h"
 #include "tables/UpdateLineSteps.h"
 
@@ -70,7 +70,7 @@ const TableInfo& CategoryTableInfo() {
 }
 
 int CCategoryDB::Create(const char* path) {
-    return CreateFromSpec(*this, path, {kRecordLength, 1024, 0}, kKeys, 1);
+    return CreateFromDefinition(*this, path, {kRecordLength, 1024, 0}, kKeys, 1);
 }
 
 int CCategoryDB::GetUpdateLineLength() { return m_version < kVersionFlag ? 52 : 53; }

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "store/FieldLayout.h"
-#include "store/FileSpec.h"
+#include "store/FileDefinition.h"
 #include "store/KeyBuffer.h"
 #include "tables/UpdateLineSteps.h"
 
@@ -46,7 +46,7 @@ const TableInfo& ControlTableInfo() {
 }
 
 int CControlDB::Create(const char* path) {
-    return CreateFromSpec(*this, path, {kRecordLength, 1024, 0}, kKeys, 1);
+    return CreateFromDefinition(*this, path, {kRecordLength, 1024, 0}, kKeys, 1);
 }
 
 int CControlDB::GetValue(CControl& record, const char* key) {

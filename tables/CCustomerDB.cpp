@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "store/FieldLayout.h"
-#include "store/FileSpec.h"
+#include "store/FileDefinition.h"
 #include "tables/KeyText.h"
 #include "tables/UpdateLineSteps.h"
 
@@ -326,7 +326,7 @@ const TableInfo& CustomerTableInfo() {
 }
 
 int CCustomerDB::Create(const char* path) {
-    return CreateFromSpec(*this, path, {kRecordLength, 1024, 0}, kKeys, kKeyCount);
+    return CreateFromDefinition(*this, path, {kRecordLength, 1024, 0}, kKeys, kKeyCount);
 }
 
 int CCustomerDB::GetUpdateLineLength() { return m_version < kVersionFlagG ? 616 : 623; }

@@ -1,6 +1,6 @@
 #include "tables/CCustomerItemTableDB.h"
 
-#include "store/FileSpec.h"
+#include "store/FileDefinition.h"
 #include "store/KeyBuffer.h"
 
 bool CCustomerItemTableDB::OpenUpdateFile(const char* fileName, uint32_t startOffset, int version,
@@ -14,7 +14,7 @@ int CCustomerItemTableDB::CreateTable(const char* path) {
         {1, 6, recman::kKeyDuplicates, recman::kKeyTypeString},
         {1, 21, 0, recman::kKeyTypeString},
     };
-    return CreateFromSpec(*this, path, {m_recordLength, 1024, 0}, keys, 2);
+    return CreateFromDefinition(*this, path, {m_recordLength, 1024, 0}, keys, 2);
 }
 
 int CCustomerItemTableDB::ReadCustomerItem(const char* customerNumber, const char* itemNumber,

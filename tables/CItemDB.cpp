@@ -5,7 +5,7 @@
 #include <string>
 
 #include "store/FieldLayout.h"
-#include "store/FileSpec.h"
+#include "store/FileDefinition.h"
 #include "store/KeyBuffer.h"
 #include "tables/FixedText.h"
 #include "tables/LayoutRules.h"
@@ -205,7 +205,7 @@ const TableInfo& ItemTableInfo() {
 }
 
 int CItemDB::Create(const char* path) {
-    return CreateFromSpec(*this, path, {kFixedLength, 1024, recman::kFileVariableLength}, kKeys, 4);
+    return CreateFromDefinition(*this, path, {kFixedLength, 1024, recman::kFileVariableLength}, kKeys, 4);
 }
 
 int CItemDB::GetUpdateLineLength() {

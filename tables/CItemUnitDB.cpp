@@ -4,7 +4,7 @@
 #include <string>
 
 #include "store/FieldLayout.h"
-#include "store/FileSpec.h"
+#include "store/FileDefinition.h"
 #include "store/KeyBuffer.h"
 #include "tables/CVelocityDB.h"
 #include "tables/FixedText.h"
@@ -128,7 +128,7 @@ const TableInfo& ItemUnitTableInfo() {
 }
 
 int CItemUnitDB::Create(const char* path) {
-    return CreateFromSpec(*this, path, {kRecordLength, 1024, 0}, kKeys, 3);
+    return CreateFromDefinition(*this, path, {kRecordLength, 1024, 0}, kKeys, 3);
 }
 
 int CItemUnitDB::GetUpdateLineLength() {

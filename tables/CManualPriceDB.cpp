@@ -5,7 +5,7 @@
 #include <string>
 
 #include "store/FieldLayout.h"
-#include "store/FileSpec.h"
+#include "store/FileDefinition.h"
 #include "store/KeyBuffer.h"
 #include "tables/FixedText.h"
 #include "tables/LayoutRules.h"
@@ -81,7 +81,7 @@ const TableInfo& ManualPriceTableInfo() {
 }
 
 int CManualPriceDB::Create(const char* path) {
-    return CreateFromSpec(*this, path, {kRecordLength, 1024, 0}, kKeys, 3);
+    return CreateFromDefinition(*this, path, {kRecordLength, 1024, 0}, kKeys, 3);
 }
 
 float CManualPriceDB::ClampValue(float value) {

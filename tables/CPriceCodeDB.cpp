@@ -3,7 +3,7 @@
 #include <string>
 
 #include "store/FieldLayout.h"
-#include "store/FileSpec.h"
+#include "store/FileDefinition.h"
 #include "tables/KeyText.h"
 #include "tables/UpdateLineSteps.h"
 
@@ -42,7 +42,7 @@ const TableInfo& PriceCodeTableInfo() {
 }
 
 int CPriceCodeDB::Create(const char* path) {
-    return CreateFromSpec(*this, path, {kRecordLength, 1024, 0}, kKeys, 1);
+    return CreateFromDefinition(*this, path, {kRecordLength, 1024, 0}, kKeys, 1);
 }
 
 int CPriceCodeDB::ReadCode(int operation, CPriceCode& code) {

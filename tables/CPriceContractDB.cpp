@@ -4,7 +4,7 @@
 #include <string>
 
 #include "store/FieldLayout.h"
-#include "store/FileSpec.h"
+#include "store/FileDefinition.h"
 #include "store/KeyBuffer.h"
 #include "tables/LayoutRules.h"
 #include "tables/UpdateLineSteps.h"
@@ -117,7 +117,7 @@ const TableInfo& PriceContractTableInfo() {
 }
 
 int CPriceContractDB::Create(const char* path) {
-    return CreateFromSpec(*this, path, {kRecordLength, 1024, 0}, kKeys, 4);
+    return CreateFromDefinition(*this, path, {kRecordLength, 1024, 0}, kKeys, 4);
 }
 
 int CPriceContractDB::GetUpdateLineLength() { return m_version < 515 ? 158 : 162; }

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "store/FieldLayout.h"
-#include "store/FileSpec.h"
+#include "store/FileDefinition.h"
 #include "tables/KeyText.h"
 #include "tables/UpdateLineSteps.h"
 
@@ -76,7 +76,7 @@ const TableInfo& PriceSeqTableInfo() {
 }
 
 int CPriceSeqDB::Create(const char* path) {
-    return CreateFromSpec(*this, path, {kRecordLength, 1024, 0}, kKeys, 3);
+    return CreateFromDefinition(*this, path, {kRecordLength, 1024, 0}, kKeys, 3);
 }
 
 void CPriceSeqDB::PutKey(const char* chainCode, const char* customerNumber) {

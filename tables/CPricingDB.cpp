@@ -3,7 +3,7 @@
 #include <string>
 
 #include "store/FieldLayout.h"
-#include "store/FileSpec.h"
+#include "store/FileDefinition.h"
 #include "tables/KeyText.h"
 #include "tables/UpdateLineSteps.h"
 
@@ -55,7 +55,7 @@ const TableInfo& PricingTableInfo() {
 }
 
 int CPricingDB::Create(const char* path) {
-    return CreateFromSpec(*this, path, {kRecordLength, 1024, 0}, kKeys, 1);
+    return CreateFromDefinition(*this, path, {kRecordLength, 1024, 0}, kKeys, 1);
 }
 
 int CPricingDB::GetPricing(const char* matrixCode, CPricing& pricing) {

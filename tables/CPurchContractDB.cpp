@@ -3,7 +3,7 @@
 #include <string>
 
 #include "store/FieldLayout.h"
-#include "store/FileSpec.h"
+#include "store/FileDefinition.h"
 #include "store/KeyBuffer.h"
 #include "tables/LayoutRules.h"
 #include "tables/UpdateLineSteps.h"
@@ -62,7 +62,7 @@ const TableInfo& PurchContractTableInfo() {
 }
 
 int CPurchContractDB::Create(const char* path) {
-    return CreateFromSpec(*this, path, {kRecordLength, 1024, 0}, kKeys, 3);
+    return CreateFromDefinition(*this, path, {kRecordLength, 1024, 0}, kKeys, 3);
 }
 
 int CPurchContractDB::FindContract(const char* chainCode, const char* customerNumber,

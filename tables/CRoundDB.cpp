@@ -4,7 +4,7 @@
 #include <string>
 
 #include "store/FieldLayout.h"
-#include "store/FileSpec.h"
+#include "store/FileDefinition.h"
 #include "tables/FixedText.h"
 #include "tables/UpdateLineSteps.h"
 
@@ -38,7 +38,7 @@ const TableInfo& RoundTableInfo() {
 }
 
 int CRoundDB::Create(const char* path) {
-    return CreateFromSpec(*this, path, {kRecordLength, 1024, 0}, kKeys, 1);
+    return CreateFromDefinition(*this, path, {kRecordLength, 1024, 0}, kKeys, 1);
 }
 
 void CRoundDB::PutKey(char code) {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "store/FieldLayout.h"
-#include "store/FileSpec.h"
+#include "store/FileDefinition.h"
 #include "store/KeyBuffer.h"
 #include "tables/LayoutRules.h"
 #include "tables/UpdateLineSteps.h"
@@ -53,7 +53,7 @@ const TableInfo& SpecialCustTableInfo() {
 }
 
 int CSpecialCustDB::Create(const char* path) {
-    return CreateFromSpec(*this, path, {kRecordLength, 1024, 0}, kKeys, 2);
+    return CreateFromDefinition(*this, path, {kRecordLength, 1024, 0}, kKeys, 2);
 }
 
 int CSpecialCustDB::ExportRecord(const uint8_t* buffer, CFile* file) {

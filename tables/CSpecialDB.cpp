@@ -4,7 +4,7 @@
 #include <ctime>
 
 #include "store/FieldLayout.h"
-#include "store/FileSpec.h"
+#include "store/FileDefinition.h"
 #include "store/KeyBuffer.h"
 #include "tables/LayoutRules.h"
 #include "tables/UpdateLineSteps.h"
@@ -68,7 +68,7 @@ const TableInfo& SpecialTableInfo() {
 }
 
 int CSpecialDB::Create(const char* path) {
-    return CreateFromSpec(*this, path, {kRecordLength, 1024, 0}, kKeys, 2);
+    return CreateFromDefinition(*this, path, {kRecordLength, 1024, 0}, kKeys, 2);
 }
 
 int CSpecialDB::Unpack(const uint8_t* image, bool ignoreEndTime, CSpecial& record) {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "store/FieldLayout.h"
-#include "store/FileSpec.h"
+#include "store/FileDefinition.h"
 #include "store/KeyBuffer.h"
 #include "tables/LayoutRules.h"
 #include "tables/UpdateLineSteps.h"
@@ -53,7 +53,7 @@ const TableInfo& SpecialHdrTableInfo() {
 }
 
 int CSpecialHdrDB::Create(const char* path) {
-    return CreateFromSpec(*this, path, {kRecordLength, 1024, 0}, kKeys, 1);
+    return CreateFromDefinition(*this, path, {kRecordLength, 1024, 0}, kKeys, 1);
 }
 
 int CSpecialHdrDB::ExportRecord(const uint8_t* buffer, CFile* file) {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "store/FieldLayout.h"
-#include "store/FileSpec.h"
+#include "store/FileDefinition.h"
 #include "store/KeyBuffer.h"
 #include "tables/CControlDB.h"
 #include "tables/CItemDB.h"
@@ -166,7 +166,7 @@ CVelocityDB::CVelocityDB() = default;
 CVelocityDB::~CVelocityDB() = default;
 
 int CVelocityDB::Create(const char* path) {
-    return CreateFromSpec(*this, path, {kRecordLength, 1024, 0}, kKeys, 6);
+    return CreateFromDefinition(*this, path, {kRecordLength, 1024, 0}, kKeys, 6);
 }
 
 int CVelocityDB::GetUpdateLineLength() {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "store/FieldLayout.h"
-#include "store/FileSpec.h"
+#include "store/FileDefinition.h"
 #include "tables/KeyText.h"
 #include "tables/UpdateLineSteps.h"
 
@@ -102,7 +102,7 @@ const TableInfo& WhsMarkupTableInfo() {
 }
 
 int CWhsMarkupDB::Create(const char* path) {
-    return CreateFromSpec(*this, path, {kRecordLength, 1024, 0}, kKeys, kKeyCount);
+    return CreateFromDefinition(*this, path, {kRecordLength, 1024, 0}, kKeys, kKeyCount);
 }
 
 int CWhsMarkupDB::GetMarkup(int keyNumber, const char* keyText, CWhsMarkup& markup) {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "store/FieldLayout.h"
-#include "store/FileSpec.h"
+#include "store/FileDefinition.h"
 #include "tables/KeyText.h"
 #include "tables/UpdateLineSteps.h"
 
@@ -39,7 +39,7 @@ const TableInfo& WhscodeTableInfo() {
 }
 
 int CWhscodeDB::Create(const char* path) {
-    return CreateFromSpec(*this, path, {kRecordLength, 1024, 0}, kKeys, 1);
+    return CreateFromDefinition(*this, path, {kRecordLength, 1024, 0}, kKeys, 1);
 }
 
 int CWhscodeDB::GetWhscode(const char* productLine, CWhscode& line) {

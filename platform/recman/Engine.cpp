@@ -355,7 +355,7 @@ private:
         std::string path;
         if (Status st = ReadPath(r, &path); st != kSuccess) return st;
         FileLayout layout;
-        if (Status st = ParseFileSpec(r.data, r.dataLength(), &layout); st != kSuccess) return st;
+        if (Status st = ParseFileDefinition(r.data, r.dataLength(), &layout); st != kSuccess) return st;
         if (r.keyNumber == -1) {
             FileId id;
             if (m_backend->Identify(path, &id) == kSuccess) return kFileExists;

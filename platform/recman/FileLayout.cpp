@@ -54,25 +54,25 @@ void EncodeSegment(const Segment& s, const uint8_t* value, Bytes* out) {
 
 }  // namespace
 
-Status ParseFileSpec(const uint8_t* data, size_t length, FileLayout* layout) {
+Status ParseFileDefinition(const uint8_t* data, size_t length, FileLayout* layout) {
     *layout = FileLayout{};
-    if (data == nullptr || length < kFileSpecSize) return kCreateError;
+    if (data == nullptr || length < kFileDefinitionSize) return kCreateError;
     layout->recordLength = U16(data);
     layout->pageSize = U16(data + 2);
     const uint16_t keyCount = U16(data + 4);
     layout->fileFlags = U16(data + 10);
     if (layout->recordLength == 0 || keyCount == 0 || keyCount > kMaxKeys) return kCreateError;
 
-    size_t at = kFileSpecSize;
+    size_t at = kFileDefinitionSize;
     for (uint16_t k = 0; k < keyCount; ++k) {
         Key key;
         bool more = true;
         while (more) {
-            if (at + kKeySpecSize > length || key.segments.size() >= kMaxSegments) {
+            if (at + kKeyDefinitionSize > length || key.segments.size() >= kMaxSegments) {
                 return kCreateError;
             }
             const uint8_t* definition = data + at;
-            at += kKeySpecSize;
+            at += kKeyDefinitionSize;
             const uint16_t position = U16(definition);
             Segment s;
             if (position == 0) return kCreateError;
@@ -99,7 +99,7 @@ Status ParseFileSpec(const uint8_t* data, size_t length, FileLayout* layout) {
     auto clear = [&](size_t from, size_t count) { layout->definition.replace(from, count, count, '\0'); };
     clear(6, 4);
     clear(12, 4);
-    for (size_t definition = kFileSpecSize; definition < at; definition += kKeySpecSize) {
+    for (size_t definition = kFileDefinitionSize; definition < at; definition += kKeyDefinitionSize) {
         clear(definition + 6, 4);
         clear(definition + 11, 5);
     }

@@ -17,8 +17,8 @@ namespace recman {
 // A key value or a record image: plain bytes.
 using Bytes = std::string;
 
-constexpr size_t kFileSpecSize = 16;
-constexpr size_t kKeySpecSize = 16;
+constexpr size_t kFileDefinitionSize = 16;
+constexpr size_t kKeyDefinitionSize = 16;
 constexpr size_t kMaxKeyLength = 255;
 constexpr size_t kMaxKeys = 119;
 constexpr size_t kMaxSegments = 255;
@@ -48,7 +48,7 @@ struct FileLayout {
     Bytes definition;
 
     bool variableLength() const { return (fileFlags & kFileVariableLength) != 0; }
-    size_t segmentCount() const { return (definition.size() - kFileSpecSize) / kKeySpecSize; }
+    size_t segmentCount() const { return (definition.size() - kFileDefinitionSize) / kKeyDefinitionSize; }
 };
 
 // Parses a file definition (file definition followed by one key definition per
@@ -58,7 +58,7 @@ struct FileLayout {
 // bytes, an integer segment not 1, 2, 4 or 8 bytes, a date segment not 4
 // bytes, a key type this engine does not know, or a length that does not
 // match the key definitions (extra bytes after the last key definition are ignored).
-Status ParseFileSpec(const uint8_t* data, size_t length, FileLayout* layout);
+Status ParseFileDefinition(const uint8_t* data, size_t length, FileLayout* layout);
 
 // The caller's form of a key: the record's segment bytes, concatenated.
 Bytes ExtractKey(const Key& key, const uint8_t* record);

@@ -272,7 +272,7 @@ class PgStore final : public Backend {
         }
         const std::string_view definition = r.Bytes(0, 3);
         FileLayout layout;
-        if (ParseFileSpec(reinterpret_cast<const uint8_t*>(definition.data()), definition.size(),
+        if (ParseFileDefinition(reinterpret_cast<const uint8_t*>(definition.data()), definition.size(),
                           &layout) != kSuccess) {
             return kNotRecordManagerFile;
         }

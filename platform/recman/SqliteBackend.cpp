@@ -622,7 +622,7 @@ private:
         const auto* definition = static_cast<const uint8_t*>(sqlite3_column_blob(stmt.get(), 2));
         const int size = sqlite3_column_bytes(stmt.get(), 2);
         if (definition == nullptr || size <= 0) return kNotRecordManagerFile;
-        if (ParseFileSpec(definition, static_cast<size_t>(size), layout) != kSuccess) {
+        if (ParseFileDefinition(definition, static_cast<size_t>(size), layout) != kSuccess) {
             return kNotRecordManagerFile;
         }
         return kSuccess;

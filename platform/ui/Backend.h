@@ -36,7 +36,7 @@ struct ControlState {
     int selection = -1;          // combo boxes: index into items, -1 none
 
     // The state of a control as definition creates it.
-    static ControlState From(const ControlSpec& definition) {
+    static ControlState From(const ControlDefinition& definition) {
         ControlState state;
         state.id = definition.id;
         state.kind = definition.kind;

@@ -74,7 +74,7 @@ std::string CDialog::Prefix() const { return "dialog " + ui::Quote(m_template.ca
 
 int CDialog::DoModal() {
     m_controls.clear();
-    for (const ui::ControlSpec& definition : m_template.controls)
+    for (const ui::ControlDefinition& definition : m_template.controls)
         m_controls.push_back(ControlState::From(definition));
     m_focus = -1;
     m_ended = false;

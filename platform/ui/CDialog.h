@@ -87,7 +87,7 @@ public:
     int GetFocusId() const;
     // Adds a control at run time (after the template's, in creation order);
     // the running view shows it at once.
-    void CreateDlgItem(const ui::ControlSpec& definition);
+    void CreateDlgItem(const ui::ControlDefinition& definition);
 
     // ---- Combo boxes (-1 where Windows answers CB_ERR) -----------------------
     // Appends an entry; its index, or -1 for an id that is not a combo box.

@@ -116,7 +116,7 @@ void CDialog::GotoDlgCtrl(int id) {
 
 int CDialog::GetFocusId() const { return m_focus < 0 ? 0 : m_controls[m_focus].id; }
 
-void CDialog::CreateDlgItem(const ui::ControlSpec& definition) {
+void CDialog::CreateDlgItem(const ui::ControlDefinition& definition) {
     m_controls.push_back(ControlState::From(definition));
     if (m_view) m_view->Added(static_cast<int>(m_controls.size()) - 1);
 }

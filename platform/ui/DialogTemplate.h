@@ -4,7 +4,7 @@
 // vertical unit an eighth of its height), so a layout keeps its proportions
 // whatever font the back end really draws with.
 //
-//   const ui::ControlSpec kControls[] = {
+//   const ui::ControlDefinition kControls[] = {
 //       {IDC_DISPLAY, ui::ControlKind::kEdit, "", 7, 7, 99, 14, ui::style::kReadOnly},
 //       {IDOK, ui::ControlKind::kDefButton, "Use Val", 7, 150, 47, 18},
 //   };
@@ -47,7 +47,7 @@ constexpr unsigned kSunken = 1u << 9;        // a static drawn in a sunken frame
 }  // namespace style
 
 // One control of a template, or one created at run time.
-struct ControlSpec {
+struct ControlDefinition {
     int id;
     ControlKind kind;
     const char* text;
@@ -60,7 +60,7 @@ struct DialogTemplate {
     int cx, cy;  // client area, dialog units
     const char* fontName;
     int fontPoints;
-    std::span<const ControlSpec> controls;
+    std::span<const ControlDefinition> controls;
 };
 
 }  // namespace ui

@@ -347,14 +347,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, PriceDialogButtons, ::testing::ValuesIn(kButtonC
                          [](const auto& param) { return std::string(param.param.name); });
 
 TEST(PriceTemplate, TenButtonsTakeTwoColumnsOfFive) {
-    ui::ControlSpec first = MethodButtonSpec(0, 10, 1, "a", 0);
-    ui::ControlSpec fifth = MethodButtonSpec(4, 10, 1, "a", 0);
-    ui::ControlSpec sixth = MethodButtonSpec(5, 10, 1, "a", 0);
+    ui::ControlDefinition first = MethodButtonDefinition(0, 10, 1, "a", 0);
+    ui::ControlDefinition fifth = MethodButtonDefinition(4, 10, 1, "a", 0);
+    ui::ControlDefinition sixth = MethodButtonDefinition(5, 10, 1, "a", 0);
     EXPECT_EQ(fifth.y - first.y, 4 * 22);
     EXPECT_EQ(sixth.y, first.y);
     EXPECT_GT(sixth.x, first.x);
     // Eight fit in one column.
-    EXPECT_EQ(MethodButtonSpec(7, 8, 1, "a", 0).x, MethodButtonSpec(0, 8, 1, "a", 0).x);
+    EXPECT_EQ(MethodButtonDefinition(7, 8, 1, "a", 0).x, MethodButtonDefinition(0, 8, 1, "a", 0).x);
 }
 
 // ---- Preselection -------------------------------------------------------------------

@@ -72,7 +72,7 @@ class WhsMarkupPriceTest : public PricingTest {
 };
 
 TEST_F(WhsMarkupPriceTest, SearchOrder) {
-    struct RowSpec {
+    struct RowDefinition {
         Party party;
         Level level;
         float v;
@@ -86,7 +86,7 @@ TEST_F(WhsMarkupPriceTest, SearchOrder) {
         const char* chain;
         const char* group;
         float price;
-        RowSpec rows[2];
+        RowDefinition rows[2];
     } cases[] = {
         // clang-format off
         {"customer before chain", false, "CH1 ", "GRP1    ", 12,
@@ -111,7 +111,7 @@ TEST_F(WhsMarkupPriceTest, SearchOrder) {
     for (const Case& c : cases) {
         ++n;
         AddItem(n, c.byWeight);
-        for (const RowSpec& r : c.rows) {
+        for (const RowDefinition& r : c.rows) {
             CWhsMarkup row = Row(n, r.party, r.level, r.v, r.weight);
             if (r.party == kChainGroup && std::string(c.chain) == "    ") row.m_chainCode = "";
             AddRow(row);

@@ -16,7 +16,7 @@ using namespace std::string_literals;
 FileLayout Parse(const std::string& definition, Status* status = nullptr) {
     FileLayout layout;
     const Status st =
-        ParseFileSpec(reinterpret_cast<const uint8_t*>(definition.data()), definition.size(), &layout);
+        ParseFileDefinition(reinterpret_cast<const uint8_t*>(definition.data()), definition.size(), &layout);
     if (status != nullptr) *status = st;
     return layout;
 }
@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"AA" + Le(5, 2), "AA" + Le(3, 2), "AA" + Le(-3, 2), "AB" + Le(9, 2)}}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
-TEST(FileSpec, SegmentsAndFlagsMakeKeys) {
+TEST(FileDefinition, SegmentsAndFlagsMakeKeys) {
     constexpr uint16_t kDupMod = kKeyDuplicates | kKeyModifiable;
     std::string definition =
         Definition(40, kFileVariableLength,
@@ -137,7 +137,7 @@ TEST(FileSpec, SegmentsAndFlagsMakeKeys) {
                            static_cast<char>(~3), static_cast<char>(~2)}));
 }
 
-TEST(FileSpec, UnusableSpecificationsAreRefused) {
+TEST(FileDefinition, UnusableDefinitionsAreRefused) {
     struct Case {
         const char* name;
         std::string definition;

@@ -20,7 +20,7 @@ namespace {
 
 using namespace recman_test;
 
-const std::string kSpec = Definition(8, 0, {{{1, 4}}});
+const std::string kDefinition = Definition(8, 0, {{{1, 4}}});
 
 std::string Server() { return std::getenv("TARVEL_TEST_PG"); }
 
@@ -98,11 +98,11 @@ TEST(StoreConfiguration, RefusesEveryOperationOnAFolderItCannotUse) {
         // The folder has a file of its own, which must not be used instead.
         const std::string folder = test.File(std::string("f") + std::to_string(&c - cases));
         std::filesystem::create_directory(folder);
-        ASSERT_EQ(Create(folder + "/ITEM.DB", kSpec), kSuccess);
+        ASSERT_EQ(Create(folder + "/ITEM.DB", kDefinition), kSuccess);
         WriteText(folder + "/tarvel-store.conf", c.text);
         Block b;
         EXPECT_EQ(b.Open(folder + "/ITEM.DB"), c.status);
-        EXPECT_EQ(Create(folder + "/NEW.DB", kSpec), c.status);
+        EXPECT_EQ(Create(folder + "/NEW.DB", kDefinition), c.status);
         EXPECT_FALSE(std::filesystem::exists(folder + "/NEW.DB"));
     }
     Global(kReset);
@@ -114,7 +114,7 @@ TEST_F(PgStoreTest, AConfigurationPutRightChoosesTheStore) {
     // blanks around keys and values are fine.
     std::string schema;
     const std::string folder = Folder("later", false);
-    ASSERT_EQ(Create(folder + "/ITEM.DB", kSpec), kSuccess);
+    ASSERT_EQ(Create(folder + "/ITEM.DB", kDefinition), kSuccess);
     WriteText(folder + "/tarvel-store.conf", "schema=Bad!\n");
     Block b;
     EXPECT_EQ(b.Open(folder + "/ITEM.DB"), kInvalidFileName);
@@ -122,7 +122,7 @@ TEST_F(PgStoreTest, AConfigurationPutRightChoosesTheStore) {
     WriteText(folder + "/tarvel-store.conf", "# the branch's store\n\n  postgresql = " + server +
                                                  "  \n  schema = " + schema + "\n");
     EXPECT_EQ(b.Open(folder + "/ITEM.DB"), kFileNotFound) << "the file in the folder is not seen";
-    ASSERT_EQ(Create(folder + "/ITEM.DB", kSpec), kSuccess);
+    ASSERT_EQ(Create(folder + "/ITEM.DB", kDefinition), kSuccess);
     ASSERT_EQ(b.Open(folder + "/ITEM.DB"), kSuccess);
     ASSERT_EQ(b.Insert("A001...."), kSuccess);
     ASSERT_EQ(b.Insert("A002...."), kSuccess);
@@ -138,9 +138,9 @@ TEST_F(PgStoreTest, AConfigurationPutRightChoosesTheStore) {
 
 TEST_F(PgStoreTest, TableNamesAreFileNamesOfPlainCharacters) {
     const std::string folder = Folder("store");
-    ASSERT_EQ(Create(folder + "/ITEM.DB", kSpec), kSuccess);
-    ASSERT_EQ(Create(folder + "/item.db", kSpec), kSuccess);
-    ASSERT_EQ(Create(folder + "/Price_List-2.v1", kSpec), kSuccess);
+    ASSERT_EQ(Create(folder + "/ITEM.DB", kDefinition), kSuccess);
+    ASSERT_EQ(Create(folder + "/item.db", kDefinition), kSuccess);
+    ASSERT_EQ(Create(folder + "/Price_List-2.v1", kDefinition), kSuccess);
     Block upper;
     Block lower;
     ASSERT_EQ(upper.Open(folder + "/ITEM.DB"), kSuccess);
@@ -151,7 +151,7 @@ TEST_F(PgStoreTest, TableNamesAreFileNamesOfPlainCharacters) {
     for (const char* name :
          {"ITEM DB", "IT\"EM.DB", "x');DROP TABLE y;--", "\xc3\x84RGER.DB", "..", "."}) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(Create(folder + "/" + name, kSpec), kInvalidFileName);
+        EXPECT_EQ(Create(folder + "/" + name, kDefinition), kInvalidFileName);
         Block b;
         EXPECT_EQ(b.Open(folder + "/" + name), kInvalidFileName);
     }
@@ -164,7 +164,7 @@ TEST_F(PgStoreTest, CatalogRowsThatAreNotOursAreRefused) {
     Block b;
     EXPECT_EQ(b.Open(folder + "/ITEM.DB"), kFileNotFound) << "a store with no table yet";
     for (const char* name : {"MAGIC.DB", "DEFN.DB", "GONE.DB", "OURS.DB"}) {
-        ASSERT_EQ(Create(folder + "/" + name, kSpec), kSuccess);
+        ASSERT_EQ(Create(folder + "/" + name, kDefinition), kSuccess);
     }
     const std::string files = schema + ".tarvel_file";
     OnServer("UPDATE " + files + " SET magic = 'something else' WHERE name = 'MAGIC.DB'");
@@ -187,7 +187,7 @@ TEST_F(PgStoreTest, CatalogRowsThatAreNotOursAreRefused) {
 TEST_F(PgStoreTest, LookingIntoAnEmptyStoreKeepsTheTransactionWhole) {
     const std::string store = Folder("store");
     const std::string empty = Folder("empty");
-    ASSERT_EQ(Create(store + "/A.DB", kSpec), kSuccess);
+    ASSERT_EQ(Create(store + "/A.DB", kDefinition), kSuccess);
     Block a;
     ASSERT_EQ(a.Open(store + "/A.DB"), kSuccess);
     ASSERT_EQ(Global(kBeginTransaction), kSuccess);
@@ -202,12 +202,12 @@ TEST_F(PgStoreTest, LookingIntoAnEmptyStoreKeepsTheTransactionWhole) {
 
 TEST_F(PgStoreTest, CreateInsideATransactionStandsOnItsOwn) {
     const std::string folder = Folder("store");
-    ASSERT_EQ(Create(folder + "/A.DB", kSpec), kSuccess);
+    ASSERT_EQ(Create(folder + "/A.DB", kDefinition), kSuccess);
     Block a;
     ASSERT_EQ(a.Open(folder + "/A.DB"), kSuccess);
     ASSERT_EQ(Global(kBeginTransaction), kSuccess);
     ASSERT_EQ(a.Insert("A001...."), kSuccess);
-    ASSERT_EQ(Create(folder + "/B.DB", kSpec), kSuccess);
+    ASSERT_EQ(Create(folder + "/B.DB", kDefinition), kSuccess);
     ASSERT_EQ(Global(kAbortTransaction), kSuccess);
     EXPECT_EQ(a.Count(), 0u);
     Block b;
@@ -218,7 +218,7 @@ TEST_F(PgStoreTest, AReplacedFileStaysReadableWhereItIsOpenThenGoes) {
     std::string schema;
     const std::string folder = Folder("store", true, &schema);
     const std::string path = folder + "/ITEM.DB";
-    ASSERT_EQ(Create(path, kSpec), kSuccess);
+    ASSERT_EQ(Create(path, kDefinition), kSuccess);
     {
         Block b;
         ASSERT_EQ(b.Open(path), kSuccess);
@@ -248,7 +248,7 @@ TEST_F(PgStoreTest, AReplacedFileStaysReadableWhereItIsOpenThenGoes) {
         return 0;
     });
     ASSERT_TRUE(reading.Wait());
-    ASSERT_EQ(Create(path, kSpec), kSuccess);
+    ASSERT_EQ(Create(path, kDefinition), kSuccess);
     Block b;
     ASSERT_EQ(b.Open(path), kSuccess);
     ASSERT_EQ(b.Insert("B001...."), kSuccess);
@@ -258,7 +258,7 @@ TEST_F(PgStoreTest, AReplacedFileStaysReadableWhereItIsOpenThenGoes) {
     EXPECT_EQ(ExitCode(child), 0);
 
     // The next create drops what nobody holds any more.
-    ASSERT_EQ(Create(folder + "/OTHER.DB", kSpec), kSuccess);
+    ASSERT_EQ(Create(folder + "/OTHER.DB", kDefinition), kSuccess);
     EXPECT_EQ(OnServer(tables), "2") << "ITEM.DB and OTHER.DB";
     EXPECT_EQ(b.Count(), 1u);
 }
@@ -275,7 +275,7 @@ TEST_F(PgStoreTest, ALostConnectionIsMadeAgain) {
         "SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity WHERE application_name = '" +
         name + "'";
 
-    ASSERT_EQ(Create(folder + "/A.DB", kSpec), kSuccess);
+    ASSERT_EQ(Create(folder + "/A.DB", kDefinition), kSuccess);
     Block a;
     ASSERT_EQ(a.Open(folder + "/A.DB"), kSuccess);
     ASSERT_EQ(a.Insert("A001...."), kSuccess);

@@ -14,7 +14,7 @@ namespace {
 
 using namespace recman_test;
 
-const std::string kSpec = Definition(8, 0, {{{1, 4}}});
+const std::string kDefinition = Definition(8, 0, {{{1, 4}}});
 
 std::string Key(int n) { return NumberedRecord(n).substr(0, 4); }
 
@@ -24,7 +24,7 @@ class ReadScopeTest : public StoreTest {
         StoreTest::SetUp();
         if (IsSkipped()) return;
         path = folder().File("ITEM.DB");
-        ASSERT_EQ(Create(path, kSpec), kSuccess);
+        ASSERT_EQ(Create(path, kDefinition), kSuccess);
         ASSERT_EQ(reader.Open(path), kSuccess);
         ASSERT_EQ(reader.Insert(NumberedRecord(1)), kSuccess);
     }
@@ -110,7 +110,7 @@ TEST_P(ReadScopeTest, ALaterScopeOpensTheFileNowAtThePath) {
     // Replaced by another process, and then by this one.
     const pid_t child = Fork([&]() -> int {
         Block c;
-        if (Create(path, kSpec) != kSuccess || c.Open(path) != kSuccess) return 1;
+        if (Create(path, kDefinition) != kSuccess || c.Open(path) != kSuccess) return 1;
         return c.Insert(NumberedRecord(7)) == kSuccess ? 0 : 2;
     });
     ASSERT_EQ(ExitCode(child), 0);
@@ -121,7 +121,7 @@ TEST_P(ReadScopeTest, ALaterScopeOpensTheFileNowAtThePath) {
         EXPECT_EQ(b.Get(kGetEqual, 0, Key(1)).status, kKeyNotFound);
         EXPECT_EQ(b.Get(kGetEqual, 0, Key(7)).status, kSuccess);
     }
-    ASSERT_EQ(Create(path, kSpec), kSuccess);
+    ASSERT_EQ(Create(path, kDefinition), kSuccess);
     recman::ReadScope scope;
     Block b;
     ASSERT_EQ(b.Open(path), kSuccess);
@@ -133,7 +133,7 @@ TEST_P(ReadScopeTest, ARelativePathFollowsTheCurrentFolder) {
     const std::string other = folder().File("other");
     ASSERT_EQ(::mkdir(other.c_str(), 0777), 0);
     if (postgres()) folder().AddStore(other);
-    ASSERT_EQ(Create(other + "/ITEM.DB", kSpec), kSuccess);
+    ASSERT_EQ(Create(other + "/ITEM.DB", kDefinition), kSuccess);
     {
         recman::ReadScope scope;
         Block b;

@@ -19,15 +19,15 @@ namespace {
 
 using namespace recman_test;
 
-const std::string kSpec = Definition(8, 0, {{{1, 4}}});
+const std::string kDefinition = Definition(8, 0, {{{1, 4}}});
 
 class RecordManagerFilesTest : public StoreTest {};
 
 TEST_P(RecordManagerFilesTest, ConnectionsAreSharedButNeverServeAReplacedFile) {
     const std::string path = folder().File("ITEM.DB");
     const std::string other = folder().File("OTHER.DB");
-    ASSERT_EQ(Create(path, kSpec), kSuccess);
-    ASSERT_EQ(Create(other, kSpec), kSuccess);
+    ASSERT_EQ(Create(path, kDefinition), kSuccess);
+    ASSERT_EQ(Create(other, kDefinition), kSuccess);
     Block b;
     ASSERT_EQ(b.Open(other), kSuccess);
     ASSERT_EQ(b.Insert(NumberedRecord(1)), kSuccess);
@@ -45,7 +45,7 @@ TEST_P(RecordManagerFilesTest, ConnectionsAreSharedButNeverServeAReplacedFile) {
 
     if (postgres()) {
         // Another program creates the file anew.
-        ASSERT_EQ(Create(path, kSpec), kSuccess);
+        ASSERT_EQ(Create(path, kDefinition), kSuccess);
         ASSERT_EQ(b.Open(path), kSuccess);
         EXPECT_EQ(b.Count(), 0u);
         ASSERT_EQ(b.Close(), kSuccess);
@@ -69,7 +69,7 @@ TEST_P(RecordManagerFilesTest, ConnectionsAreSharedButNeverServeAReplacedFile) {
     }
     for (const char* sub : {"one", "two"}) {
         std::filesystem::current_path(folder().File(sub));
-        ASSERT_EQ(Create("ITEM.DB", kSpec), kSuccess);
+        ASSERT_EQ(Create("ITEM.DB", kDefinition), kSuccess);
         ASSERT_EQ(b.Open("ITEM.DB"), kSuccess);
         ASSERT_EQ(b.Insert(NumberedRecord(sub[0])), kSuccess);
         ASSERT_EQ(b.Close(), kSuccess);
@@ -88,7 +88,7 @@ TEST_P(RecordManagerFilesTest, ReadersNeverSeeHalfATransaction) {
     constexpr int kBatch = 5;
     constexpr int kBatches = 40;
     const std::string path = folder().File("LOG.DB");
-    ASSERT_EQ(Create(path, kSpec), kSuccess);
+    ASSERT_EQ(Create(path, kDefinition), kSuccess);
 
     Signal ready;
     Signal go;
@@ -136,7 +136,7 @@ TEST_P(RecordManagerFilesTest, ReadersNeverSeeHalfATransaction) {
 
 TEST_P(RecordManagerFilesTest, ABusyFileAnswersAtOnceAndHidesUncommittedWork) {
     const std::string path = folder().File("BUSY.DB");
-    ASSERT_EQ(Create(path, kSpec), kSuccess);
+    ASSERT_EQ(Create(path, kDefinition), kSuccess);
     Block b;
     ASSERT_EQ(b.Open(path), kSuccess);
     ASSERT_EQ(b.Insert(NumberedRecord(1)), kSuccess);
@@ -180,7 +180,7 @@ TEST_P(RecordManagerFilesTest, ABusyFileAnswersAtOnceAndHidesUncommittedWork) {
 // answer a busy file at once.
 TEST_P(RecordManagerFilesTest, ReadersWaitOutAFileBeingOpenedOrClosed) {
     const std::string path = folder().File("SHARED.DB");
-    ASSERT_EQ(Create(path, kSpec), kSuccess);
+    ASSERT_EQ(Create(path, kDefinition), kSuccess);
     {
         Block b;
         ASSERT_EQ(b.Open(path), kSuccess);
@@ -215,7 +215,7 @@ TEST_P(RecordManagerFilesTest, ReadersWaitOutAFileBeingOpenedOrClosed) {
 
 TEST_P(RecordManagerFilesTest, ReplacingAFileAnotherProcessHasOpen) {
     const std::string path = folder().File("ITEM.DB");
-    ASSERT_EQ(Create(path, kSpec), kSuccess);
+    ASSERT_EQ(Create(path, kDefinition), kSuccess);
 
     Signal opened;
     Signal replaced;
@@ -234,7 +234,7 @@ TEST_P(RecordManagerFilesTest, ReplacingAFileAnotherProcessHasOpen) {
     });
     ASSERT_TRUE(opened.Wait());
 
-    ASSERT_EQ(Create(path, kSpec), kSuccess);
+    ASSERT_EQ(Create(path, kDefinition), kSuccess);
     Block b;
     ASSERT_EQ(b.Open(path), kSuccess);
     ASSERT_EQ(b.Insert(NumberedRecord(7)), kSuccess);  // stays in the journal while b is open
@@ -249,7 +249,7 @@ TEST_P(RecordManagerFilesTest, ReplacingAFileAnotherProcessHasOpen) {
 
 TEST_P(RecordManagerFilesTest, AForkedChildStartsWithNothingOpen) {
     const std::string path = folder().File("ITEM.DB");
-    ASSERT_EQ(Create(path, kSpec), kSuccess);
+    ASSERT_EQ(Create(path, kDefinition), kSuccess);
     Block b;
     ASSERT_EQ(b.Open(path), kSuccess);
     ASSERT_EQ(b.Insert(NumberedRecord(1)), kSuccess);

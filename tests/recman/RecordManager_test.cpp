@@ -29,7 +29,7 @@ constexpr uint16_t kDupMod = kKeyDuplicates | kKeyModifiable;
 //   key 1: group                   duplicates
 //   key 2: group, then date        duplicates, two segments
 //   key 3: quantity, descending    unique, modifiable
-std::string PeopleSpec() {
+std::string PeopleDefinition() {
     return Definition(24, 0,
                 {{{1, 4}},
                  {{5, 6, kDupMod}},
@@ -61,7 +61,7 @@ protected:
         StoreTest::SetUp();
         if (IsSkipped()) return;
         path = folder().File("PEOPLE.DB");
-        ASSERT_EQ(Create(path, PeopleSpec()), kSuccess);
+        ASSERT_EQ(Create(path, PeopleDefinition()), kSuccess);
         ASSERT_EQ(file.Open(path), kSuccess);
         for (const std::string& r : seed) ASSERT_EQ(file.Insert(r), kSuccess) << r;
     }
@@ -225,7 +225,7 @@ TEST_P(RecordManagerTest, DeleteLeavesAPlaceToContinueFrom) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "key " << int{c.key} << " op " << c.then);
         Global(kReset);
-        ASSERT_EQ(Create(path, PeopleSpec()), kSuccess);
+        ASSERT_EQ(Create(path, PeopleDefinition()), kSuccess);
         ASSERT_EQ(file.Open(path), kSuccess);
         for (const std::string& r : seed) ASSERT_EQ(file.Insert(r), kSuccess);
         ASSERT_EQ(file.Get(kGetEqual, c.key, c.seekTo).status, kSuccess);
@@ -363,8 +363,8 @@ TEST_P(RecordManagerTest, PhysicalOrderPositionsAndDirectReads) {
     EXPECT_EQ(Steps(file), (Ids{"A001", "A002", "A004", "A005", "A000"}));
 }
 
-TEST_P(RecordManagerTest, StatGivesTheSpecificationAndTheCount) {
-    const std::string definition = PeopleSpec();
+TEST_P(RecordManagerTest, StatGivesTheDefinitionAndTheCount) {
+    const std::string definition = PeopleDefinition();
     Read stat = file.Stat();
     ASSERT_EQ(stat.status, kSuccess);
     ASSERT_EQ(stat.record.size(), definition.size());
@@ -402,7 +402,7 @@ TEST_P(OwnFilesTest, VariableLengthRecords) {
     Global(kReset);
 }
 
-TEST_P(OwnFilesTest, CreateModesAndBadSpecifications) {
+TEST_P(OwnFilesTest, CreateModesAndBadDefinitions) {
     const std::string path = folder().File("T.DB");
     const std::string definition = Definition(10, 0, {{{1, 4}}});
     const mode_t umaskWas = ::umask(027);

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "store/CBtrieveDB.h"
-#include "store/FileSpec.h"
+#include "store/FileDefinition.h"
 #include "store/TableRegistry.h"
 #include "tables/CControlDB.h"
 #include "tables/CDevCostDB.h"
@@ -196,7 +196,7 @@ std::string LongKeyTableFile(const TestFolder& folder) {
     static const KeySegment kLongKey[] = {{1, 255, 0, recman::kKeyTypeString}};
     const std::string path = folder.File("longkey.db");
     CControlDB maker;  // any table object: the definition is given here
-    EXPECT_EQ(CreateFromSpec(maker, path.c_str(), {300, 1024, 0}, kLongKey, 1), 0);
+    EXPECT_EQ(CreateFromDefinition(maker, path.c_str(), {300, 1024, 0}, kLongKey, 1), 0);
     return TestFolder::Read(path);
 }
 

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "store/FileSpec.h"
+#include "store/FileDefinition.h"
 #include "tables/CControlDB.h"
 #include "tests/support/ControlLines.h"
 #include "tests/support/TestFolder.h"
@@ -21,7 +21,7 @@ namespace {
 class UncreatableControlDB : public CControlDB {
   public:
     int Create(const char* path) override {
-        return CreateFromSpec(*this, path, {kRecordLength, 1024, 0}, {}, 0);
+        return CreateFromDefinition(*this, path, {kRecordLength, 1024, 0}, {}, 0);
     }
 };
 

@@ -21,7 +21,7 @@ namespace {
 constexpr int kName = 100, kReadOnly = 101, kGo = 102, kOff = 103, kHidden = 104;
 constexpr int kRadioA = 110, kRadioB = 111, kPlain = 112, kCheck = 120, kCombo = 130;
 
-const ui::ControlSpec kControls[] = {
+const ui::ControlDefinition kControls[] = {
     {kName, ControlKind::kEdit, "", 10, 10, 80, 12},
     {kReadOnly, ControlKind::kEdit, "fixed", 10, 26, 80, 12, style::kReadOnly},
     {kGo, ControlKind::kButton, "Go", 10, 42, 40, 14},

@@ -97,7 +97,7 @@ void Roundings(SampleSet& s) {
                    rule('Q', "QUARTER", 25, false)};
 }
 
-struct UnitSpec {
+struct UnitDefinition {
     const char* unit;
     double costS, costO, costA, costI, freight, altCost, reference, weight;
     const char* matrix;
@@ -106,7 +106,7 @@ struct UnitSpec {
 };
 
 void AddItem(SampleSet& s, const char* number, const char* description, const char* productLine,
-             const char* group, const char* category, bool byWeight, std::vector<UnitSpec> units) {
+             const char* group, const char* category, bool byWeight, std::vector<UnitDefinition> units) {
     CItem item;
     item.m_itemNumber = number;
     item.m_description = description;
@@ -118,7 +118,7 @@ void AddItem(SampleSet& s, const char* number, const char* description, const ch
     for (size_t i = 0; i < units.size() && i < 3; ++i) item.m_pairCode[i] = units[i].unit;
     s.items.push_back(item);
 
-    for (const UnitSpec& definition : units) {
+    for (const UnitDefinition& definition : units) {
         CItemUnit u;
         u.m_itemNumber = number;
         u.m_unit = definition.unit;

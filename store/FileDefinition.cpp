@@ -1,4 +1,4 @@
-#include "store/FileSpec.h"
+#include "store/FileDefinition.h"
 
 #include <cstring>
 #include <vector>
@@ -10,7 +10,7 @@ void Put16(uint8_t* p, uint16_t v) {
 }
 }  // namespace
 
-int CreateFromSpec(CBtrieveDB& table, const char* path, const FileSpec& file,
+int CreateFromDefinition(CBtrieveDB& table, const char* path, const FileDefinition& file,
                    std::span<const KeySegment> segments, int keyCount) {
     std::vector<uint8_t> definition(16 + 16 * segments.size(), 0);
     Put16(&definition[0], file.recordLength);

@@ -1,7 +1,7 @@
 // File definitions for creating a table's file, written as data:
 //
 //   static const KeySegment kKeys[] = {{1, 30, 0, kKeyTypeString}, ...};
-//   CreateFromSpec(table, path, {304, 1024, 0}, kKeys, 1);
+//   CreateFromDefinition(table, path, {304, 1024, 0}, kKeys, 1);
 #ifndef TARVEL_STORE_FILESPEC_H
 #define TARVEL_STORE_FILESPEC_H
 
@@ -10,7 +10,7 @@
 
 #include "store/CBtrieveDB.h"
 
-struct FileSpec {
+struct FileDefinition {
     uint16_t recordLength;
     uint16_t pageSize;
     uint16_t fileFlags;
@@ -28,7 +28,7 @@ struct KeySegment {
 
 // Creates the table's file at path with this definition and, on success,
 // opens it. keyCount counts keys, not segments. Returns the status.
-int CreateFromSpec(CBtrieveDB& table, const char* path, const FileSpec& file,
+int CreateFromDefinition(CBtrieveDB& table, const char* path, const FileDefinition& file,
                    std::span<const KeySegment> segments, int keyCount);
 
 #endif

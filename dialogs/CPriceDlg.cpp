@@ -15,8 +15,8 @@
 #include "pricing/ValidatePrice.h"
 #include "tables/CostCode.h"
 
-using namespace price_method;
-namespace figures = price_figures;
+using namespace dialogs;
+namespace figures = dialogs;
 
 namespace {
 

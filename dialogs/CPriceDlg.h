@@ -49,7 +49,7 @@ class CPriceDlg : public CDialog {
 
     // The methods that have a button, in the order of their buttons (after
     // the dialog started).
-    const std::vector<price_method::Method>& MethodButtons() const { return m_buttons; }
+    const std::vector<dialogs::Method>& MethodButtons() const { return m_buttons; }
 
     CString m_strMethod;     // the chosen method's code (at most 4 characters)
     double m_price = 0;      // the chosen method's price, at two decimals
@@ -59,7 +59,7 @@ class CPriceDlg : public CDialog {
     double m_dealCostS = 0;  // the same costs net of deals: the deviated
     double m_dealCostO = 0;  // costs when deal costs are displayed and the
     double m_dealCostI = 0;  // customer has one, else the line's
-    int32_t m_method = price_method::kManual;
+    int32_t m_method = dialogs::kManual;
     bool m_bShowMargin = true;  // the margin field is in use
     PriceCandidates m_candidates;
     CString m_strPrice, m_strMargin, m_strCost;
@@ -82,9 +82,9 @@ class CPriceDlg : public CDialog {
     void FillPriceCodes();
     // Starts with the method of code (see the class comment).
     void Preselect(const std::string& code);
-    bool HasButton(price_method::Method method) const;
+    bool HasButton(dialogs::Method method) const;
     // Chooses method when it has an enabled button; beeps otherwise.
-    void Choose(price_method::Method method);
+    void Choose(dialogs::Method method);
     // Costs, price of the chosen method, margin: into members and fields.
     void Refresh();
     // The chosen method's price before it is rounded to cents.
@@ -111,7 +111,7 @@ class CPriceDlg : public CDialog {
     bool m_bDeviatedDealCosts = false;   // the deal costs are the customer's deviated costs
     bool m_bContractPriceKeyed = false;  // a price keyed under Price Contract stays
     std::string m_incomingCode;          // the line's method code, upper case, 4 characters
-    std::vector<price_method::Method> m_buttons;
+    std::vector<dialogs::Method> m_buttons;
 };
 
 #endif

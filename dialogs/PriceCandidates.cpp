@@ -24,7 +24,7 @@
 #include "tables/CPriceContractDB.h"
 #include "tables/CPurchContractDB.h"
 
-using namespace price_method;
+using namespace dialogs;
 using pricing::PutField;
 
 namespace {

@@ -31,10 +31,10 @@ struct PriceLine {
 };
 
 struct PriceCandidates {
-    bool available[price_method::kCount] = {};
-    double price[price_method::kCount] = {};
+    bool available[dialogs::kCount] = {};
+    double price[dialogs::kCount] = {};
     // The code each method gives on OK ("" for Matrix: the price code chosen).
-    std::string code[price_method::kCount];
+    std::string code[dialogs::kCount];
 
     // A price contract's own costs (plain, O and I), 0 when it carries none.
     pricing::LineCosts contractCosts;

@@ -7,7 +7,7 @@
 
 #include "pricing/PriceRule.h"
 
-namespace price_figures {
+namespace dialogs {
 
 namespace {
 
@@ -69,4 +69,4 @@ std::string MarginText(double margin) { return Formatted("%4.2f", margin); }
 
 std::string CostText(double cost) { return Formatted("%3.2f", cost); }
 
-}  // namespace price_figures
+}  // namespace dialogs

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace price_figures {
+namespace dialogs {
 
 // The largest amount the dialog works with; keyed numbers and computed
 // prices are held within +-kMaxAmount (so they fit the host's floats).
@@ -47,6 +47,6 @@ std::string MarginText(double margin);
 // The sales cost field's text: "%3.2f".
 std::string CostText(double cost);
 
-}  // namespace price_figures
+}  // namespace dialogs
 
 #endif

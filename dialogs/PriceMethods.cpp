@@ -3,7 +3,7 @@
 #include "pricing/MethodCode.h"
 #include "pricing/ValidatePrice.h"
 
-namespace price_method {
+namespace dialogs {
 
 // ValidatePrice knows three of these indexes by their numbers.
 static_assert(kManual == pricing::kMethodManual);
@@ -67,4 +67,4 @@ Method MethodOfCode(std::string_view code) {
     return kMatrix;
 }
 
-}  // namespace price_method
+}  // namespace dialogs

@@ -21,7 +21,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace price_method {
+namespace dialogs {
 
 enum Method : int32_t {
     kManual = 0,
@@ -62,6 +62,6 @@ int MethodOfButton(int id);
 // for its method.
 Method MethodOfCode(std::string_view code);
 
-}  // namespace price_method
+}  // namespace dialogs
 
 #endif

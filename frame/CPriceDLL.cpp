@@ -18,8 +18,8 @@
 constinit CPriceDLL theApp;
 
 BOOL CPriceDLL::InitInstance() {
-    SetRegistryKey(userlevel::kCompany);
-    m_strProfileName = userlevel::kProfileName;
+    SetRegistryKey(frame::kCompany);
+    m_strProfileName = frame::kProfileName;
     m_strProfileLocation.Empty();
     m_bDataFolderApplied = false;
     try {
@@ -39,7 +39,7 @@ void CPriceDLL::LoadSystemParameters() {
     ApplyDataFolder();
     pricing::SystemParameters params = frame::CurrentParameters()->values;
     params.m_costLevel = CostLevelForStatus(
-        UnscrambleStatus(GetProfileString(userlevel::kSection, userlevel::kStatusEntry)));
+        UnscrambleStatus(GetProfileString(frame::kSection, frame::kStatusEntry)));
     ReadControlValues(params);
     frame::PublishLoadedParameters(params);
 }
@@ -54,7 +54,7 @@ void CPriceDLL::ApplyDataFolder() {
     if (!location.IsEmpty()) {
         folder = ProfileDatabaseLocation().str();
     } else {
-        std::string documents = userfolders::DocumentsFolder();
+        std::string documents = platform::DocumentsFolder();
         if (documents.empty()) return;
         folder = documents + "/Corvanta";
         std::error_code ec;

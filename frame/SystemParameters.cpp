@@ -199,6 +199,6 @@ std::vector<std::pair<std::string, std::string>> SystemParameterList(
     };
     std::vector<std::pair<std::string, std::string>> list;
     for (const auto& [name, ref] : kMembers)
-        list.emplace_back(name, std::visit([](auto member) { return layout::ValueText(*member); }, ref));
+        list.emplace_back(name, std::visit([](auto member) { return store::ValueText(*member); }, ref));
     return list;
 }

@@ -2,7 +2,7 @@
 
 #include "platform/ProfileFile.h"
 
-using userlevel::kKey;
+using frame::kKey;
 
 CString ScrambleStatus(const CString& status) {
     CString stored;
@@ -46,7 +46,7 @@ int32_t CostLevelForStatus(const CString& status) {
 }
 
 bool WriteUserLevel(const CString& status) {
-    return profile::WriteString(profile::FilePath(userlevel::kCompany, userlevel::kProfileName),
-                                userlevel::kSection, userlevel::kStatusEntry,
+    return platform::WriteString(platform::FilePath(frame::kCompany, frame::kProfileName),
+                                frame::kSection, frame::kStatusEntry,
                                 ScrambleStatus(status));
 }

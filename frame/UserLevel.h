@@ -13,7 +13,7 @@
 
 #include "tarvel/CString.h"
 
-namespace userlevel {
+namespace frame {
 
 inline constexpr const char* kCompany = "Holmvark";
 inline constexpr const char* kProfileName = "Corvanta";
@@ -23,7 +23,7 @@ inline constexpr const char* kStatusEntry = "Status";
 // The four key bytes of the scrambling.
 inline constexpr uint8_t kKey[4] = {0x4B, 0x9D, 0x2E, 0x71};
 
-}  // namespace userlevel
+}  // namespace frame
 
 // The stored form of a level text (any bytes): printable ASCII, two
 // characters per byte (letters, and for some bytes one of ";<=>?@[\]^_`").

@@ -14,14 +14,14 @@ void CWinApp::SetRegistryKey(const char* company) { m_strRegistryKey = company; 
 
 std::string CWinApp::GetProfilePath() const {
     CString name = m_strProfileName.IsEmpty() ? CString(m_pszAppName) : m_strProfileName;
-    return profile::FilePath(m_strRegistryKey, name);
+    return platform::FilePath(m_strRegistryKey, name);
 }
 
 CString CWinApp::GetProfileString(const char* section, const char* entry,
                                   const char* defaultValue) const {
-    return profile::ReadString(GetProfilePath(), section, entry, defaultValue);
+    return platform::ReadString(GetProfilePath(), section, entry, defaultValue);
 }
 
 BOOL CWinApp::WriteProfileString(const char* section, const char* entry, const char* value) {
-    return profile::WriteString(GetProfilePath(), section, entry, value) ? 1 : 0;
+    return platform::WriteString(GetProfilePath(), section, entry, value) ? 1 : 0;
 }

@@ -11,7 +11,7 @@
 
 #include "platform/UserFolders.h"
 
-namespace profile {
+namespace platform {
 
 namespace {
 
@@ -81,7 +81,7 @@ std::string QuoteIfNeeded(std::string_view value) {
 }  // namespace
 
 std::string FilePath(const CString& company, const CString& application) {
-    std::string config = userfolders::ConfigHome();
+    std::string config = platform::ConfigHome();
     if (config.empty() || application.IsEmpty()) return {};
     std::string folder = company.IsEmpty() ? config : config + "/" + company.str();
     return folder + "/" + application.str() + ".ini";
@@ -158,4 +158,4 @@ bool WriteString(const std::string& path, const char* section, const char* entry
     return ok;
 }
 
-}  // namespace profile
+}  // namespace platform

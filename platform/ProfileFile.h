@@ -9,7 +9,7 @@
 
 #include "tarvel/CString.h"
 
-namespace profile {
+namespace platform {
 
 // The profile file of a company's application:
 // ConfigHome()/company/application.ini (ConfigHome()/application.ini without
@@ -32,6 +32,6 @@ CString ReadString(const std::string& path, const char* section, const char* ent
 bool WriteString(const std::string& path, const char* section, const char* entry,
                  const char* value);
 
-}  // namespace profile
+}  // namespace platform
 
 #endif

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-namespace userfolders {
+namespace platform {
 
 namespace {
 
@@ -71,4 +71,4 @@ std::string DocumentsFolder() {
     return home.empty() ? std::string() : home + "/Documents";
 }
 
-}  // namespace userfolders
+}  // namespace platform

@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace userfolders {
+namespace platform {
 
 // $XDG_CONFIG_HOME when it is set and not empty, else $HOME/.config; "" when
 // neither HOME nor XDG_CONFIG_HOME is set.
@@ -19,6 +19,6 @@ std::string ConfigHome();
 // none of these can be had. The folder need not exist.
 std::string DocumentsFolder();
 
-}  // namespace userfolders
+}  // namespace platform
 
 #endif

@@ -47,7 +47,7 @@ class SpecialCheck {
                               specialNumber.c_str(), rc);
             return false;
         }
-        int64_t start = header.m_startTime == kNoDate ? datetext::LocalSeconds(1970, 1, 3, 0, 0, 0)
+        int64_t start = header.m_startTime == kNoDate ? store::LocalSeconds(1970, 1, 3, 0, 0, 0)
                                                       : header.m_startTime;
         if (!(start < m_now) || EndedBefore(header.m_endTime, m_now)) {
             if (m_trace)

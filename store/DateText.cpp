@@ -2,7 +2,7 @@
 
 #include <ctime>
 
-namespace datetext {
+namespace store {
 
 namespace {
 
@@ -33,17 +33,17 @@ int64_t LocalSeconds(int year, int month, int day, int hour, int minute, int sec
     return static_cast<int64_t>(std::mktime(&t));
 }
 
-Parse ParseDate(std::string_view text, int64_t* value) {
+DateParse ParseDate(std::string_view text, int64_t* value) {
     size_t start = text.find_first_not_of(' ');
     if (start == std::string_view::npos) {
         *value = -1;
-        return Parse::kOk;
+        return DateParse::kOk;
     }
     text.remove_prefix(start);
     size_t first = text.find('/');
-    if (first == std::string_view::npos) return Parse::kUnchanged;
+    if (first == std::string_view::npos) return DateParse::kUnchanged;
     size_t second = text.find('/', first + 1);
-    if (second == std::string_view::npos) return Parse::kUnchanged;
+    if (second == std::string_view::npos) return DateParse::kUnchanged;
 
     long month = LeadingNumber(text.substr(0, first));
     long day = LeadingNumber(text.substr(first + 1, second - first - 1));
@@ -52,17 +52,17 @@ Parse ParseDate(std::string_view text, int64_t* value) {
     else if (year >= 71 && year <= 99) year += 1900;
     if (year < 1971) year = 1971;
     if (year > 2037) year = 2037;
-    if (month < 1 || month > 12 || day < 1 || day > 31) return Parse::kFailed;
+    if (month < 1 || month > 12 || day < 1 || day > 31) return DateParse::kFailed;
     // A day the month does not have (02/30) is no date, not the one mktime
     // would roll it over to.
     static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
-    if (day > kDays[month - 1] + (month == 2 && leap ? 1 : 0)) return Parse::kFailed;
+    if (day > kDays[month - 1] + (month == 2 && leap ? 1 : 0)) return DateParse::kFailed;
     int64_t seconds = LocalSeconds(static_cast<int>(year), static_cast<int>(month),
                                    static_cast<int>(day), 12, 0, 0);
-    if (seconds == -1) return Parse::kFailed;
+    if (seconds == -1) return DateParse::kFailed;
     *value = seconds;
-    return Parse::kOk;
+    return DateParse::kOk;
 }
 
 std::string FormatDate(int64_t value) {
@@ -75,4 +75,4 @@ std::string FormatDate(int64_t value) {
     return std::string(text, n);
 }
 
-}  // namespace datetext
+}  // namespace store

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-namespace datetext {
+namespace store {
 
-enum class Parse {
+enum class DateParse {
     kOk,         // value holds the date (or -1 for an empty text)
     kUnchanged,  // fewer than two '/': the caller keeps the value it had
     kFailed,     // month or day out of range, or the day cannot be converted
@@ -18,7 +18,7 @@ enum class Parse {
 // month/day/year with two '/'; two-digit years below 40 are 20xx, 71 to 99
 // 19xx; the year is held within 1971..2037. The value is 12:00:00 local time
 // of that day (the process's TZ), daylight saving decided by the system.
-Parse ParseDate(std::string_view text, int64_t* value);
+DateParse ParseDate(std::string_view text, int64_t* value);
 
 // "%m/%d/%Y" of the local time of value; ten blanks for -1 (no date).
 std::string FormatDate(int64_t value);
@@ -26,6 +26,6 @@ std::string FormatDate(int64_t value);
 // Local time of the given day and time of day as seconds (mktime rules).
 int64_t LocalSeconds(int year, int month, int day, int hour, int minute, int second);
 
-}  // namespace datetext
+}  // namespace store
 
 #endif

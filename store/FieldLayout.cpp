@@ -9,7 +9,7 @@
 #include "store/DateText.h"
 #include "store/UpdateLineError.h"
 
-namespace layout {
+namespace store {
 
 namespace {
 
@@ -242,7 +242,7 @@ void ParseValue(Col kind, std::string_view text, char sign, int32_t& v) {
 void ParseValue(Col kind, std::string_view text, char sign, int64_t& v) {
     if (kind == Col::kDate) {
         int64_t value = v;
-        if (datetext::ParseDate(text, &value) == datetext::Parse::kFailed)
+        if (store::ParseDate(text, &value) == store::DateParse::kFailed)
             throw CUpdateLineError("Invalid date " + CString(std::string(text)));
         v = value;
         return;
@@ -318,7 +318,7 @@ void EmitValue(Col kind, std::string& line, size_t column, int width, int32_t v)
 
 void EmitValue(Col kind, std::string& line, size_t column, int width, int64_t v) {
     if (kind == Col::kDate) {
-        Place(line, column, width, datetext::FormatDate(v));
+        Place(line, column, width, store::FormatDate(v));
         return;
     }
     PlaceNumber(line, column, width, static_cast<double>(v), false);
@@ -379,7 +379,7 @@ void FormatValue(Out kind, int width, std::string& out, int32_t v) {
 
 void FormatValue(Out kind, int width, std::string& out, int64_t v) {
     if (kind == Out::kDate) {
-        out += datetext::FormatDate(v);
+        out += store::FormatDate(v);
         return;
     }
     AppendSigned(Out::kInt, width, out, static_cast<double>(v));
@@ -408,4 +408,4 @@ std::string ValueText(bool v) { return v ? "true" : "false"; }
 std::string ValueText(char v) { return std::string(1, v); }
 std::string ValueText(unsigned char v) { return std::string(1, static_cast<char>(v)); }
 
-}  // namespace layout
+}  // namespace store

@@ -22,7 +22,7 @@
 
 #include "store/Member.h"
 
-namespace layout {
+namespace store {
 
 // ---- Record images ------------------------------------------------------
 
@@ -55,11 +55,11 @@ struct ImageField {
 
 // The member reference and its name, for an image field:
 //   {0, 12, Enc::kTextUpper, TARVEL_MEMBER(CItem, m_itemNumber)}
-#define TARVEL_MEMBER(Class, member) ::layout::Mem<&Class::member>, #member
+#define TARVEL_MEMBER(Class, member) ::store::Mem<&Class::member>, #member
 // One entry of an array member, for a field of count 1:
 //   {164, 4, Enc::kFloat, TARVEL_MEMBER_AT(CItem, m_amount, 5)}
 #define TARVEL_MEMBER_AT(Class, member, index) \
-    ::layout::MemAt<&Class::member, index>, #member "[" #index "]"
+    ::store::MemAt<&Class::member, index>, #member "[" #index "]"
 
 // ---- Update lines -------------------------------------------------------
 
@@ -302,6 +302,6 @@ std::vector<std::pair<std::string, std::string>> Describe(std::span<const ImageF
     return out;
 }
 
-}  // namespace layout
+}  // namespace store
 
 #endif

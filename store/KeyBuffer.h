@@ -8,14 +8,14 @@
 
 #include "store/FieldLayout.h"
 
-namespace keys {
+namespace store {
 
 // Copies text into key[0..width), upper-cased when upper, padded with pad.
 inline void Put(uint8_t* key, int width, std::string_view text, bool upper = true,
                 char pad = ' ') {
-    layout::PutText(key, width, text, upper, pad);
+    store::PutText(key, width, text, upper, pad);
 }
 
-}  // namespace keys
+}  // namespace store
 
 #endif

@@ -11,7 +11,7 @@
 
 #include "tarvel/CString.h"
 
-namespace layout {
+namespace store {
 
 template <class T>
 using MemberRef = std::variant<std::monostate,             // no member (gap, constant)
@@ -56,6 +56,6 @@ typename MemberTraits<P>::Type& AccessFrom(typename MemberTraits<P>::Class& obje
 template <auto P, int First>
 inline constexpr auto MemAt = &AccessFrom<P, First>;
 
-}  // namespace layout
+}  // namespace store
 
 #endif

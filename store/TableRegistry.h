@@ -34,7 +34,7 @@ std::span<const TableInfo> AllTables();
 const TableInfo* FindTable(std::string_view fileName);
 
 // The usual TableInfo pieces for a table Table with record Record whose image
-// is described by Layout (a namespace-scope array of layout::ImageField<Record>).
+// is described by Layout (a namespace-scope array of store::ImageField<Record>).
 template <class Table>
 std::unique_ptr<CBtrieveDB> MakeTable() {
     return std::make_unique<Table>();
@@ -43,8 +43,8 @@ std::unique_ptr<CBtrieveDB> MakeTable() {
 template <class Record, const auto& Layout>
 FieldList DescribeImage(const uint8_t* image, size_t) {
     Record record;
-    layout::Decode<Record>(Layout, image, record);
-    return layout::Describe<Record>(Layout, record);
+    store::Decode<Record>(Layout, image, record);
+    return store::Describe<Record>(Layout, record);
 }
 
 #endif

@@ -4,7 +4,7 @@
 #include "tables/LayoutRules.h"
 #include "tables/UpdateLineSteps.h"
 
-using namespace layout;
+using namespace store;
 
 namespace {
 
@@ -38,7 +38,7 @@ int CAllowanceDB::FindAllowance(const char* customerNumber, const char* itemNumb
                                 const char* unit, CAllowance& record) {
     uint8_t image[kRecordLength];
     int rc = ReadCustomerItem(customerNumber, itemNumber, unit, image);
-    if (rc == 0) layout::Decode<CAllowance>(kImage, image, record);
+    if (rc == 0) store::Decode<CAllowance>(kImage, image, record);
     return rc;
 }
 
@@ -53,7 +53,7 @@ std::string CAllowanceDB::FormatUpdateLine(CAllowance& record, int version) {
 void CAllowanceDB::ProcessUpdateRecord(char firstChar) {
     ProcessRecordLine(firstChar, [&](std::string_view line) {
         CAllowance record;
-        layout::Parse<CAllowance>(kLine, line, m_version, record);
+        store::Parse<CAllowance>(kLine, line, m_version, record);
         int rc = InsertAllowance(record);
         if (rc != 0) AddMessageF("Error %d writing to Allowance database\n", rc);
     });

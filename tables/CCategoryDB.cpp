@@ -8,7 +8,7 @@
 #include "tables/KeyText.h"
 #include "tables/UpdateLineSteps.h"
 
-using namespace layout;
+using namespace store;
 
 namespace {
 
@@ -43,21 +43,21 @@ const KeySegment kKeys[] = {{1, 5, 0, recman::kKeyTypeString}};
 bool FlagSet(uint8_t c) { return c != 'N'; }
 
 void DecodeCategory(const uint8_t* image, C& category) {
-    layout::Decode<C>(kImage, image, category);
+    store::Decode<C>(kImage, image, category);
     category.m_lastMargin = FlagSet(image[kFlagOffset]);
 }
 
 void EncodeCategory(C& category, uint8_t* image) {
-    layout::Encode<C>(kImage, category, image);
-    keytext::BlankPadTexts<C>(kImage, image);
+    store::Encode<C>(kImage, category, image);
+    tables::BlankPadTexts<C>(kImage, image);
     image[kFlagOffset] = category.m_lastMargin ? 'Y' : 'N';
 }
 
 FieldList DescribeCategory(const uint8_t* image, size_t) {
     C category;
     DecodeCategory(image, category);
-    FieldList fields = layout::Describe<C>(kImage, category);
-    fields.emplace_back("m_lastMargin", layout::ValueText(category.m_lastMargin));
+    FieldList fields = store::Describe<C>(kImage, category);
+    fields.emplace_back("m_lastMargin", store::ValueText(category.m_lastMargin));
     return fields;
 }
 
@@ -76,7 +76,7 @@ int CCategoryDB::Create(const char* path) {
 int CCategoryDB::GetUpdateLineLength() { return m_version < kVersionFlag ? 52 : 53; }
 
 int CCategoryDB::GetCategory(const char* categoryCode, CCategory& category) {
-    keytext::Put(m_key, kCodeLength, categoryCode);
+    tables::Put(m_key, kCodeLength, categoryCode);
     uint8_t image[kRecordLength];
     int rc = ReadKeyed(recman::kGetEqual, image, kRecordLength, m_key, 0, kRecordLength);
     if (rc == 0) DecodeCategory(image, category);
@@ -100,7 +100,7 @@ int CCategoryDB::UpdateCategory(CCategory& category) { return WriteCategory(cate
 int CCategoryDB::InsertCategory(CCategory& category) { return WriteCategory(category, true); }
 
 int CCategoryDB::DeleteCategory(const char* categoryCode) {
-    keytext::Put(m_key, kCodeLength, categoryCode);
+    tables::Put(m_key, kCodeLength, categoryCode);
     uint8_t image[kRecordLength];
     return DeleteKeyed(image, kRecordLength, m_key, 0, kRecordLength);
 }
@@ -120,7 +120,7 @@ void CCategoryDB::ProcessUpdateRecord(char firstChar) {
         },
         [this](std::string_view line) {
             CCategory category;
-            layout::Parse<C>(kLine, line, m_version, category);
+            store::Parse<C>(kLine, line, m_version, category);
             if (m_version >= kVersionFlag) category.m_lastMargin = FlagSet(line[kFlagColumn]);
             tables::StoreRecord(*this, &CCategoryDB::UpdateCategory, &CCategoryDB::InsertCategory,
                                 category, "Error %d Writing to database");

@@ -7,7 +7,7 @@
 #include "tables/KeyText.h"
 #include "tables/UpdateLineSteps.h"
 
-using namespace layout;
+using namespace store;
 
 namespace {
 
@@ -96,25 +96,25 @@ int CChainDB::Create(const char* path) {
 }
 
 int CChainDB::GetChain(CChain& chain, const char* chainCode) {
-    keytext::Put(m_key, kCodeLength, chainCode);
+    tables::Put(m_key, kCodeLength, chainCode);
     uint8_t image[kRecordLength];
     int rc = ReadKeyed(recman::kGetEqual, image, kRecordLength, m_key, 0, kRecordLength);
     if (rc != 0) return rc;
-    layout::Decode<C>(kImage, image, chain);
+    store::Decode<C>(kImage, image, chain);
     for (CString& text : chain.m_chainLineText) text.Empty();
     chain.m_chainLineText10.Empty();
     return 0;
 }
 
 int CChainDB::WriteChain(CChain& chain, bool insert) {
-    keytext::BlankPad(chain.m_chainCode, kCodeLength);
+    tables::BlankPad(chain.m_chainCode, kCodeLength);
     uint8_t image[kRecordLength] = {};
     if (!insert) {
-        keytext::Put(m_key, kCodeLength, chain.m_chainCode);
+        tables::Put(m_key, kCodeLength, chain.m_chainCode);
         int rc = ReadKeyed(recman::kGetEqual, image, kRecordLength, m_key, 0, kRecordLength);
         if (rc != 0) return rc;
     }
-    layout::Encode<C>(kImage, chain, image);
+    store::Encode<C>(kImage, chain, image);
     return WriteImage(insert, image, kRecordLength, m_key, 0);
 }
 
@@ -123,7 +123,7 @@ int CChainDB::UpdateChain(CChain& chain) { return WriteChain(chain, false); }
 int CChainDB::InsertChain(CChain& chain) { return WriteChain(chain, true); }
 
 int CChainDB::DeleteChain(const char* chainCode) {
-    keytext::Put(m_key, kCodeLength, chainCode);
+    tables::Put(m_key, kCodeLength, chainCode);
     uint8_t image[kRecordLength];
     return DeleteKeyed(image, kRecordLength, m_key, 0, kRecordLength);
 }
@@ -140,7 +140,7 @@ void CChainDB::ProcessUpdateRecord(char firstChar) {
         },
         [this](std::string_view line) {
             CChain chain;
-            layout::Parse<C>(kLine, line, m_version, chain);
+            store::Parse<C>(kLine, line, m_version, chain);
             tables::StoreRecord(*this, &CChainDB::UpdateChain, &CChainDB::InsertChain, chain,
                                 "Error %d Writing to Database");
         });

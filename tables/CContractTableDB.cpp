@@ -33,8 +33,8 @@ int CContractTableDB::DeleteByLineText(std::string_view text) {
 
     std::string_view party = byChain ? chain : customer;
     int partyWidth = byChain ? kChainWidth : kCustomerWidth;
-    keys::Put(m_key, partyWidth, party);
-    keys::Put(m_key + partyWidth, kItemUnitWidth, itemUnit);
+    store::Put(m_key, partyWidth, party);
+    store::Put(m_key + partyWidth, kItemUnitWidth, itemUnit);
     return DeleteEqual(byChain ? kChainKey : kCustomerKey);
 }
 

@@ -12,7 +12,7 @@
 #include "store/KeyBuffer.h"
 #include "tables/UpdateLineSteps.h"
 
-using namespace layout;
+using namespace store;
 
 namespace {
 
@@ -50,33 +50,33 @@ int CControlDB::Create(const char* path) {
 }
 
 int CControlDB::GetValue(CControl& record, const char* key) {
-    keys::Put(m_key, kKeyLength, key ? key : "");
+    store::Put(m_key, kKeyLength, key ? key : "");
     uint8_t image[kRecordLength];
     int rc = ReadKeyed(recman::kGetEqual, image, kRecordLength, m_key, 0, kRecordLength);
-    if (rc == 0) layout::Decode<CControl>(kImage, image, record);
+    if (rc == 0) store::Decode<CControl>(kImage, image, record);
     return rc;
 }
 
 int CControlDB::WriteRecord(CControl& record) {
     PadKey(record);
-    keys::Put(m_key, kKeyLength, record.m_strKey.str());
+    store::Put(m_key, kKeyLength, record.m_strKey.str());
     uint8_t image[kRecordLength];
     int rc = ReadKeyed(recman::kGetEqual, image, kRecordLength, m_key, 0, kRecordLength);
     if (rc != 0) return rc;
-    layout::Encode<CControl>(kImage, record, image);
+    store::Encode<CControl>(kImage, record, image);
     return WriteImage(false, image, kRecordLength, m_key, 0);
 }
 
 int CControlDB::InsertRecord(CControl& record) {
     PadKey(record);
     uint8_t image[kRecordLength] = {};
-    layout::Encode<CControl>(kImage, record, image);
+    store::Encode<CControl>(kImage, record, image);
     std::memcpy(m_key, image, kKeyLength);
     return WriteImage(true, image, kRecordLength, m_key, 0);
 }
 
 int CControlDB::DeleteByKey(const char* key) {
-    keys::Put(m_key, kKeyLength, key ? key : "", true, ' ');
+    store::Put(m_key, kKeyLength, key ? key : "", true, ' ');
     uint8_t image[kRecordLength];
     return DeleteKeyed(image, kRecordLength, m_key, 0, kRecordLength);
 }
@@ -147,12 +147,12 @@ void CControlDB::ProcessUpdateRecord(char firstChar) {
             break;
         case 'I':
         case 'i':
-            record.m_nValue = layout::ParseInteger(value);
+            record.m_nValue = store::ParseInteger(value);
             if (signAt(5) == '-') record.m_nValue = -record.m_nValue;
             break;
         case 'F':
         case 'f':
-            record.m_dValue = layout::ParseNumber(value);
+            record.m_dValue = store::ParseNumber(value);
             if (signAt(10) == '-') record.m_dValue = -record.m_dValue;
             break;
         default:

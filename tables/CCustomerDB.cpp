@@ -10,7 +10,7 @@
 #include "tables/KeyText.h"
 #include "tables/UpdateLineSteps.h"
 
-using namespace layout;
+using namespace store;
 
 namespace {
 
@@ -298,10 +298,10 @@ constexpr int kKeyCount = 5;
 // The key members, blank-padded before a record is built so that the stored
 // keys meet the lookups' keys.
 void PadKeys(C& customer) {
-    keytext::BlankPad(customer.m_customerNumber, 6);
-    keytext::BlankPad(customer.m_custName, 25);
-    keytext::BlankPad(customer.m_chainCode, 4);
-    keytext::BlankPad(customer.m_customerGroup, 8);
+    tables::BlankPad(customer.m_customerNumber, 6);
+    tables::BlankPad(customer.m_custName, 25);
+    tables::BlankPad(customer.m_chainCode, 4);
+    tables::BlankPad(customer.m_customerGroup, 8);
 }
 
 // A held phone (123) 456-7890 as its digits.
@@ -335,13 +335,13 @@ int CCustomerDB::ReadCustomer(int operation, CCustomer& customer, int keyNumber)
     if (keyNumber < 0 || keyNumber >= kKeyCount) return recman::kInvalidKeyNumber;
     uint8_t image[kRecordLength];
     int rc = ReadKeyed(operation, image, kRecordLength, m_key, keyNumber, kRecordLength);
-    if (rc == 0) layout::Decode<C>(kImage, image, customer);
+    if (rc == 0) store::Decode<C>(kImage, image, customer);
     return rc;
 }
 
 int CCustomerDB::GetCustomer(const char* keyText, CCustomer& customer, int keyNumber) {
     if (keyNumber < 0 || keyNumber >= kKeyCount) return recman::kInvalidKeyNumber;
-    keytext::Put(m_key, kKeyWidth[keyNumber], keyText, keyNumber != 1);
+    tables::Put(m_key, kKeyWidth[keyNumber], keyText, keyNumber != 1);
     return ReadCustomer(recman::kGetEqual, customer, keyNumber);
 }
 
@@ -357,11 +357,11 @@ int CCustomerDB::WriteCustomer(CCustomer& customer, bool insert) {
     PadKeys(customer);
     uint8_t image[kRecordLength] = {};
     if (!insert) {
-        keytext::Put(m_key, kNumberLength, customer.m_customerNumber);
+        tables::Put(m_key, kNumberLength, customer.m_customerNumber);
         int rc = ReadKeyed(recman::kGetEqual, image, kRecordLength, m_key, 0, kRecordLength);
         if (rc != 0) return rc;
     }
-    layout::Encode<C>(kImage, customer, image);
+    store::Encode<C>(kImage, customer, image);
     return WriteImage(insert, image, kRecordLength, m_key, 0);
 }
 
@@ -370,7 +370,7 @@ int CCustomerDB::UpdateCustomer(CCustomer& customer) { return WriteCustomer(cust
 int CCustomerDB::InsertCustomer(CCustomer& customer) { return WriteCustomer(customer, true); }
 
 int CCustomerDB::DeleteCustomer(const char* customerNumber) {
-    keytext::Put(m_key, kNumberLength, customerNumber);
+    tables::Put(m_key, kNumberLength, customerNumber);
     uint8_t image[kRecordLength];
     return DeleteKeyed(image, kRecordLength, m_key, 0, kRecordLength);
 }
@@ -389,7 +389,7 @@ bool CCustomerDB::OpenUpdateFile(const char* fileName, uint32_t startOffset, int
         int rc = ReadKeyed(recman::kGetFirst, image.data(), kRecordLength, m_key, 0, kRecordLength);
         while (rc == 0) {
             CCustomer customer;
-            layout::Decode<C>(kImage, image.data(), customer);
+            store::Decode<C>(kImage, image.data(), customer);
             if (customer.m_keepOnRefresh) kept.push_back(image);
             rc = ReadKeyed(recman::kGetNext, image.data(), kRecordLength, m_key, 0, kRecordLength);
         }
@@ -418,7 +418,7 @@ void CCustomerDB::ProcessUpdateRecord(char firstChar) {
         },
         [this](std::string_view line) {
             CCustomer customer;
-            layout::Parse<C>(kLine, line, m_version, customer);
+            store::Parse<C>(kLine, line, m_version, customer);
             tables::StoreRecord(*this, &CCustomerDB::UpdateCustomer, &CCustomerDB::InsertCustomer,
                                 customer, "Error %d Writing to Database");
         });
@@ -426,7 +426,7 @@ void CCustomerDB::ProcessUpdateRecord(char firstChar) {
 
 int CCustomerDB::ExportRecord(const uint8_t* buffer, CFile* file) {
     CCustomer customer;
-    layout::Decode<C>(kImage, buffer, customer);
+    store::Decode<C>(kImage, buffer, customer);
     for (CString& phone : customer.m_phone) phone = PhoneDigits(phone);
     customer.m_phone3 = PhoneDigits(customer.m_phone3);
     return tables::WriteExportLine<C>(kExport, customer, file);

@@ -19,9 +19,9 @@ int CCustomerItemTableDB::CreateTable(const char* path) {
 
 int CCustomerItemTableDB::ReadCustomerItem(const char* customerNumber, const char* itemNumber,
                                            const char* unit, uint8_t* image) {
-    keys::Put(m_key, 6, Text(customerNumber));
-    keys::Put(m_key + 6, 12, Text(itemNumber));
-    keys::Put(m_key + 18, 3, Text(unit));
+    store::Put(m_key, 6, Text(customerNumber));
+    store::Put(m_key + 6, 12, Text(itemNumber));
+    store::Put(m_key + 18, 3, Text(unit));
     return ReadImage(recman::kGetEqual, kCustomerItemKey, image);
 }
 

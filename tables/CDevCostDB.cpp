@@ -4,7 +4,7 @@
 #include "tables/LayoutRules.h"
 #include "tables/UpdateLineSteps.h"
 
-using namespace layout;
+using namespace store;
 
 namespace {
 
@@ -46,7 +46,7 @@ int CDevCostDB::FindDevCost(const char* customerNumber, const char* itemNumber, 
                             CDevCost& record) {
     uint8_t image[kRecordLength];
     int rc = ReadCustomerItem(customerNumber, itemNumber, unit, image);
-    if (rc == 0) layout::Decode<CDevCost>(kImage, image, record);
+    if (rc == 0) store::Decode<CDevCost>(kImage, image, record);
     return rc;
 }
 
@@ -61,7 +61,7 @@ std::string CDevCostDB::FormatUpdateLine(CDevCost& record, int version) {
 void CDevCostDB::ProcessUpdateRecord(char firstChar) {
     ProcessRecordLine(firstChar, [&](std::string_view line) {
         CDevCost record;
-        layout::Parse<CDevCost>(kLine, line, m_version, record);
+        store::Parse<CDevCost>(kLine, line, m_version, record);
         record.m_bAmounts = m_version >= 1026;
         int rc = InsertDevCost(record);
         if (rc != 0) AddMessageF("Error %d writing to DevCost database\n", rc);

@@ -40,28 +40,28 @@ class CFixedRecordDB : public CBtrieveDB {
     // ReadRecord: as ReadImage, decoded into record (untouched on a nonzero
     // status). RewriteRecord: as RewriteImage. InsertRecord: as InsertImage.
     template <class R>
-    int ReadRecord(std::span<const layout::ImageField<R>> fields, int operation, int keyNumber,
+    int ReadRecord(std::span<const store::ImageField<R>> fields, int operation, int keyNumber,
                    R& record) {
         uint8_t image[kMaxRecordLength];
         int rc = ReadImage(operation, keyNumber, image);
-        if (rc == 0) layout::Decode<R>(fields, image, record);
+        if (rc == 0) store::Decode<R>(fields, image, record);
         return rc;
     }
     template <class R>
-    int RewriteRecord(std::span<const layout::ImageField<R>> fields, R& record, int keyNumber,
+    int RewriteRecord(std::span<const store::ImageField<R>> fields, R& record, int keyNumber,
                       int keyLength) {
         uint8_t image[kMaxRecordLength] = {};
         tables::EncodePadded<R>(fields, record, image);
         return RewriteImage(image, keyNumber, keyLength);
     }
     template <class R>
-    int InsertRecord(std::span<const layout::ImageField<R>> fields, R& record, int keyNumber) {
+    int InsertRecord(std::span<const store::ImageField<R>> fields, R& record, int keyNumber) {
         uint8_t image[kMaxRecordLength] = {};
         tables::EncodePadded<R>(fields, record, image);
         return InsertImage(image, keyNumber);
     }
 
-    // A caller's text (null counts as empty), for keys::Put.
+    // A caller's text (null counts as empty), for store::Put.
     static std::string_view Text(const char* text) { return text ? text : ""; }
     // True when the first width characters of text are blanks or missing.
     static bool BlankWithin(const char* text, int width) {

@@ -11,7 +11,7 @@
 #include "tables/LayoutRules.h"
 #include "tables/UpdateLineSteps.h"
 
-using namespace layout;
+using namespace store;
 using recman::kKeyDuplicates;
 using recman::kKeyExtendedType;
 using recman::kKeyModifiable;
@@ -171,19 +171,19 @@ uint16_t EncodeItem(CItem& item, uint8_t* image) {
 CString DecodeNote(const uint8_t* image, size_t length) {
     size_t end = std::min(length, size_t{CItemDB::kMaxRecordLength});
     if (end <= size_t{CItemDB::kNoteOffset}) return CString();
-    return layout::GetText(image + CItemDB::kNoteOffset,
+    return store::GetText(image + CItemDB::kNoteOffset,
                            static_cast<int>(end - CItemDB::kNoteOffset), false);
 }
 
 void DecodeItem(const uint8_t* image, size_t length, CItem& item) {
-    layout::Decode<CItem>(kImage, image, item);
+    store::Decode<CItem>(kImage, image, item);
     item.m_note = DecodeNote(image, length);
 }
 
 FieldList DescribeItem(const uint8_t* image, size_t length) {
     CItem item;
     DecodeItem(image, length, item);
-    FieldList fields = layout::Describe<CItem>(kImage, item);
+    FieldList fields = store::Describe<CItem>(kImage, item);
     fields.emplace_back("m_note", item.m_note.str());
     return fields;
 }
@@ -215,7 +215,7 @@ int CItemDB::GetUpdateLineLength() {
 }
 
 void CItemDB::PutKey(const char* itemNumber) {
-    keys::Put(m_key, kKeyLength, itemNumber ? itemNumber : "", true, ' ');
+    store::Put(m_key, kKeyLength, itemNumber ? itemNumber : "", true, ' ');
 }
 
 int CItemDB::GetItem(const char* itemNumber, CItem& item) {
@@ -275,7 +275,7 @@ void CItemDB::ProcessUpdateRecord(char firstChar) {
     size_t have = 1 + ReadUpdateChars(&line[1], kKey);
     if (have == kKey + 1 && line[kKey] == '\n') {
         std::string itemNumber = line.substr(0, kKey);
-        if (fixedtext::HasLineBreak(itemNumber)) {
+        if (tables::HasLineBreak(itemNumber)) {
             FormatError();
             return;
         }
@@ -284,13 +284,13 @@ void CItemDB::ProcessUpdateRecord(char firstChar) {
         return;
     }
     if (have == kKey + 1) have += ReadUpdateChars(&line[have], static_cast<unsigned>(fixed - have));
-    if (have != fixed || fixedtext::HasLineBreak(line)) {
+    if (have != fixed || tables::HasLineBreak(line)) {
         FormatError();
         return;
     }
 
     CItem item;
-    layout::Parse<CItem>(kLine, line, m_version, item);
+    store::Parse<CItem>(kLine, line, m_version, item);
 
     std::string note;
     int counted = 0;

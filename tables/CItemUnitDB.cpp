@@ -11,7 +11,7 @@
 #include "tables/LayoutRules.h"
 #include "tables/UpdateLineSteps.h"
 
-using namespace layout;
+using namespace store;
 using recman::kKeyDuplicates;
 using recman::kKeyModifiable;
 using recman::kKeySegmented;
@@ -140,17 +140,17 @@ int CItemUnitDB::GetUpdateLineLength() {
 }
 
 int CItemUnitDB::GetItemUnit(CItemUnit& itemUnit, const char* itemNumber, const char* unit) {
-    keys::Put(m_key, 12, itemNumber ? itemNumber : "");
-    keys::Put(m_key + 12, 3, unit ? unit : "");
+    store::Put(m_key, 12, itemNumber ? itemNumber : "");
+    store::Put(m_key + 12, 3, unit ? unit : "");
     uint8_t image[kRecordLength];
     int rc = ReadKeyed(recman::kGetEqual, image, kRecordLength, m_key, kKeyItemUnit, kRecordLength);
-    if (rc == 0) layout::Decode<CItemUnit>(kImage, image, itemUnit);
+    if (rc == 0) store::Decode<CItemUnit>(kImage, image, itemUnit);
     return rc;
 }
 
 int CItemUnitDB::UpdateItemUnit(CItemUnit& itemUnit) {
-    keys::Put(m_key, 12, itemUnit.m_itemNumber.str());
-    keys::Put(m_key + 12, 3, itemUnit.m_unit.str());
+    store::Put(m_key, 12, itemUnit.m_itemNumber.str());
+    store::Put(m_key + 12, 3, itemUnit.m_unit.str());
     uint8_t image[kRecordLength];
     int rc = ReadKeyed(recman::kGetEqual, image, kRecordLength, m_key, kKeyItemUnit, kRecordLength);
     if (rc != 0) return rc;
@@ -168,7 +168,7 @@ int CItemUnitDB::InsertItemUnit(CItemUnit& itemUnit) {
 
 int CItemUnitDB::DeleteItemUnit(const char* key, int keyNumber) {
     if (keyNumber < 0 || keyNumber > 2) return recman::kInvalidKeyNumber;
-    keys::Put(m_key, kKeyWidths[keyNumber], key ? key : "");
+    store::Put(m_key, kKeyWidths[keyNumber], key ? key : "");
     uint8_t image[kRecordLength];
     return DeleteKeyed(image, kRecordLength, m_key, keyNumber, kRecordLength);
 }
@@ -182,7 +182,7 @@ void CItemUnitDB::ProcessUpdateRecord(char firstChar) {
         firstChar, 15,
         [this](std::string_view key) {
             std::string text(key);
-            if (fixedtext::HasLineBreak(text)) {
+            if (tables::HasLineBreak(text)) {
                 FormatError();
                 return;
             }
@@ -190,12 +190,12 @@ void CItemUnitDB::ProcessUpdateRecord(char firstChar) {
             if (rc != 0) AddMessageF("Error %d Deleting Item Unit %s", rc, text.c_str());
         },
         [this](std::string_view line) {
-            if (fixedtext::HasLineBreak(line)) {
+            if (tables::HasLineBreak(line)) {
                 FormatError();
                 return;
             }
             CItemUnit itemUnit;
-            layout::Parse<CItemUnit>(kLine, line, m_version, itemUnit);
+            store::Parse<CItemUnit>(kLine, line, m_version, itemUnit);
             int rc = tables::ChangeOrAdd(*this, &CItemUnitDB::UpdateItemUnit,
                                          &CItemUnitDB::InsertItemUnit, itemUnit);
             if (rc == 0 && !itemUnit.m_keepHistory) {

@@ -11,7 +11,7 @@
 #include "tables/LayoutRules.h"
 #include "tables/UpdateLineSteps.h"
 
-using namespace layout;
+using namespace store;
 using recman::kKeyDuplicates;
 using recman::kKeyModifiable;
 using recman::kKeyTypeString;
@@ -60,7 +60,7 @@ void EncodeQuote(CManualPrice& quote, uint8_t* image) {
 }
 
 void DecodeQuote(const uint8_t* image, CManualPrice& quote) {
-    layout::Decode<CManualPrice>(kImage, image, quote);
+    store::Decode<CManualPrice>(kImage, image, quote);
     quote.m_value = CManualPriceDB::ClampValue(quote.m_value);
 }
 
@@ -69,7 +69,7 @@ void DecodeQuote(const uint8_t* image, CManualPrice& quote) {
 bool SameQuoteNumber(const CString& stored, std::string_view named) {
     CString upper{std::string(named)};
     upper.MakeUpper();
-    return fixedtext::Same(stored.str(), upper.str(), CManualPriceDB::kQuoteNumberLength);
+    return tables::Same(stored.str(), upper.str(), CManualPriceDB::kQuoteNumberLength);
 }
 
 }  // namespace
@@ -108,11 +108,11 @@ CString CManualPriceDB::MakeQuoteNumber(const char* customer, const char* item, 
 
 void CManualPriceDB::PutKey(const char* chain, const char* group, const char* customer,
                             const char* item, const char* unit) {
-    keys::Put(m_key, 4, chain ? chain : "");
-    keys::Put(m_key + 4, 8, group ? group : "");
-    keys::Put(m_key + 12, 6, customer ? customer : "");
-    keys::Put(m_key + 18, 12, item ? item : "");
-    keys::Put(m_key + 30, 3, unit ? unit : "");
+    store::Put(m_key, 4, chain ? chain : "");
+    store::Put(m_key + 4, 8, group ? group : "");
+    store::Put(m_key + 12, 6, customer ? customer : "");
+    store::Put(m_key + 18, 12, item ? item : "");
+    store::Put(m_key + 30, 3, unit ? unit : "");
 }
 
 int CManualPriceDB::ReadQuote(uint8_t* image) {
@@ -147,14 +147,14 @@ int CManualPriceDB::InsertManualPrice(CManualPrice& quote) {
 }
 
 int CManualPriceDB::DeleteManualPrice(const char* key, const char* quoteNumber) {
-    keys::Put(m_key, kKeyLength, key ? key : "");
+    store::Put(m_key, kKeyLength, key ? key : "");
     uint8_t image[kRecordLength];
     int rc = ReadQuote(image);
     if (rc == recman::kKeyNotFound) return 0;
     if (rc != 0) return rc;
     CManualPrice stored;
     DecodeQuote(image, stored);
-    if (stored.m_bNoQuote || fixedtext::IsBlank(stored.m_quoteNumber.str()) ||
+    if (stored.m_bNoQuote || tables::IsBlank(stored.m_quoteNumber.str()) ||
         SameQuoteNumber(stored.m_quoteNumber, quoteNumber ? quoteNumber : ""))
         return Delete();
     return 0;
@@ -192,7 +192,7 @@ void CManualPriceDB::ProcessUpdateRecord(char firstChar) {
     size_t have = 1 + ReadUpdateChars(&line[1], static_cast<unsigned>(deleteLength - 1));
     std::string_view text(line);
     if (have == deleteLength && line[deleteLength - 1] == '\n' &&
-        !fixedtext::HasLineBreak(text.substr(0, deleteLength - 1))) {
+        !tables::HasLineBreak(text.substr(0, deleteLength - 1))) {
         std::string deleteText(text.substr(0, deleteLength - 1));
         std::string key = deleteText.substr(0, kKeyLength);
         std::string quoteNumber = deleteText.substr(kKeyLength);
@@ -203,7 +203,7 @@ void CManualPriceDB::ProcessUpdateRecord(char firstChar) {
     if (have == deleteLength)
         have += ReadUpdateChars(&line[have], static_cast<unsigned>(length - have));
     if (have != length || line[length - 1] != '\n' ||
-        fixedtext::HasLineBreak(text.substr(0, length - 1))) {
+        tables::HasLineBreak(text.substr(0, length - 1))) {
         FormatError();
         return;
     }
@@ -212,11 +212,11 @@ void CManualPriceDB::ProcessUpdateRecord(char firstChar) {
 
 void CManualPriceDB::ApplyLine(std::string_view line) {
     CManualPrice quote;
-    layout::Parse<CManualPrice>(kLine, line, m_version, quote);
+    store::Parse<CManualPrice>(kLine, line, m_version, quote);
     CManualPrice stored;
     int rc =
         GetManualPrice("", "", quote.m_customerNumber, quote.m_itemNumber, quote.m_unit, stored);
-    if (rc == 0 && !fixedtext::IsBlank(stored.m_quoteNumber.str()) &&
+    if (rc == 0 && !tables::IsBlank(stored.m_quoteNumber.str()) &&
         !SameQuoteNumber(stored.m_quoteNumber, line.substr(kLineQuoteNumber, kQuoteNumberLength)))
         return;  // the stored quote is another one than the line changes
     if (rc == 0 || rc == recman::kKeyNotFound) {

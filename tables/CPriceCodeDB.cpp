@@ -7,7 +7,7 @@
 #include "tables/KeyText.h"
 #include "tables/UpdateLineSteps.h"
 
-using namespace layout;
+using namespace store;
 
 namespace {
 
@@ -48,12 +48,12 @@ int CPriceCodeDB::Create(const char* path) {
 int CPriceCodeDB::ReadCode(int operation, CPriceCode& code) {
     uint8_t image[kRecordLength];
     int rc = ReadKeyed(operation, image, kRecordLength, m_key, 0, kRecordLength);
-    if (rc == 0) layout::Decode<C>(kImage, image, code);
+    if (rc == 0) store::Decode<C>(kImage, image, code);
     return rc;
 }
 
 int CPriceCodeDB::GetPriceCode(const char* priceCode, CPriceCode& code) {
-    keytext::Put(m_key, kCodeLength, priceCode);
+    tables::Put(m_key, kCodeLength, priceCode);
     return ReadCode(recman::kGetEqual, code);
 }
 
@@ -62,14 +62,14 @@ int CPriceCodeDB::GetFirstPriceCode(CPriceCode& code) { return ReadCode(recman::
 int CPriceCodeDB::GetNextPriceCode(CPriceCode& code) { return ReadCode(recman::kGetNext, code); }
 
 int CPriceCodeDB::WriteCode(CPriceCode& code, bool insert) {
-    keytext::BlankPad(code.m_priceCode, kCodeLength);
+    tables::BlankPad(code.m_priceCode, kCodeLength);
     uint8_t image[kRecordLength] = {};
     if (!insert) {
-        keytext::Put(m_key, kCodeLength, code.m_priceCode);
+        tables::Put(m_key, kCodeLength, code.m_priceCode);
         int rc = ReadKeyed(recman::kGetEqual, image, kRecordLength, m_key, 0, kRecordLength);
         if (rc != 0) return rc;
     }
-    layout::Encode<C>(kImage, code, image);
+    store::Encode<C>(kImage, code, image);
     return WriteImage(insert, image, kRecordLength, m_key, 0);
 }
 
@@ -78,7 +78,7 @@ int CPriceCodeDB::UpdatePriceCode(CPriceCode& code) { return WriteCode(code, fal
 int CPriceCodeDB::InsertPriceCode(CPriceCode& code) { return WriteCode(code, true); }
 
 int CPriceCodeDB::DeletePriceCode(const char* priceCode) {
-    keytext::Put(m_key, kCodeLength, priceCode);
+    tables::Put(m_key, kCodeLength, priceCode);
     uint8_t image[kRecordLength];
     return DeleteKeyed(image, kRecordLength, m_key, 0, kRecordLength);
 }
@@ -96,7 +96,7 @@ void CPriceCodeDB::ProcessUpdateRecord(char firstChar) {
         },
         [this](std::string_view line) {
             CPriceCode code;
-            layout::Parse<C>(kLine, line, m_version, code);
+            store::Parse<C>(kLine, line, m_version, code);
             tables::StoreRecord(*this, &CPriceCodeDB::UpdatePriceCode,
                                 &CPriceCodeDB::InsertPriceCode, code,
                                 "Error %d Writing to database");

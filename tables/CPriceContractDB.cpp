@@ -9,7 +9,7 @@
 #include "tables/LayoutRules.h"
 #include "tables/UpdateLineSteps.h"
 
-using namespace layout;
+using namespace store;
 
 namespace {
 
@@ -133,7 +133,7 @@ int CPriceContractDB::FindValid(int keyNumber, int64_t now, CPriceContract& reco
                                     : ReadImage(recman::kGetEqual, keyNumber, image);
     if (rc != 0) return rc;
     CPriceContract found;
-    layout::Decode<CPriceContract>(kImage, image, found);
+    store::Decode<CPriceContract>(kImage, image, found);
     if (found.StartDate() > now || now > found.EndDate()) return recman::kKeyNotFound;
     record = found;
     return 0;
@@ -144,26 +144,26 @@ int CPriceContractDB::FindContract(const char* chainCode, const char* groupCode,
                                    const char* unit, CPriceContract& record) {
     const int64_t now = std::time(nullptr);
     auto putItemUnit = [&](int offset) {
-        keys::Put(m_key + offset, kItemWidth, Text(itemCode));
-        keys::Put(m_key + offset + kItemWidth, kUnitWidth, Text(unit));
+        store::Put(m_key + offset, kItemWidth, Text(itemCode));
+        store::Put(m_key + offset + kItemWidth, kUnitWidth, Text(unit));
     };
     int rc = recman::kKeyNotFound;
     if (!BlankWithin(customerNumber, kCustomerWidth)) {
-        keys::Put(m_key, kCustomerWidth, Text(customerNumber));
+        store::Put(m_key, kCustomerWidth, Text(customerNumber));
         putItemUnit(kCustomerWidth);
         rc = FindValid(kCustomerKey, now, record);
         if (rc == 0) return 0;
     }
     if (!BlankWithin(groupCode, kGroupWidth)) {
-        keys::Put(m_key, kGroupWidth, Text(groupCode));
-        keys::Put(m_key + kGroupWidth, kChainWidth, Text(chainCode));
+        store::Put(m_key, kGroupWidth, Text(groupCode));
+        store::Put(m_key + kGroupWidth, kChainWidth, Text(chainCode));
         putItemUnit(kGroupWidth + kChainWidth);
         rc = FindValid(kGroupKey, now, record);
         if (rc == 0) return 0;
     }
     if (!BlankWithin(chainCode, kChainWidth)) {
-        keys::Put(m_key, kGroupWidth, "");
-        keys::Put(m_key + kGroupWidth, kChainWidth, Text(chainCode));
+        store::Put(m_key, kGroupWidth, "");
+        store::Put(m_key + kGroupWidth, kChainWidth, Text(chainCode));
         putItemUnit(kGroupWidth + kChainWidth);
         rc = FindValid(kGroupKey, now, record);
     }
@@ -179,7 +179,7 @@ int CPriceContractDB::InsertContract(CPriceContract& record) {
 }
 
 int CPriceContractDB::DeleteContract(const char* contractNumber) {
-    keys::Put(m_key, kContractWidth, Text(contractNumber));
+    store::Put(m_key, kContractWidth, Text(contractNumber));
     return DeleteEqual(0);
 }
 
@@ -193,7 +193,7 @@ void CPriceContractDB::ProcessUpdateRecord(char firstChar) {
         return;
     tables::RejectIncompleteDates<CPriceContract>(kLine, line, m_version);
     CPriceContract record;
-    layout::Parse<CPriceContract>(kLine, line, m_version, record);
+    store::Parse<CPriceContract>(kLine, line, m_version, record);
     int rc;
     if (record.EndDate() < std::time(nullptr)) {
         // An ended contract is not kept: it also ends a stored version of it.

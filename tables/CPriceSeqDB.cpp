@@ -7,7 +7,7 @@
 #include "tables/KeyText.h"
 #include "tables/UpdateLineSteps.h"
 
-using namespace layout;
+using namespace store;
 
 namespace {
 
@@ -62,8 +62,8 @@ constexpr int kKeyPath = 2;
 // The form in which a record is stored and read: codes blank-padded, the
 // program name without trailing blanks (all upper-cased by the layout).
 void Normalize(C& seq) {
-    keytext::BlankPad(seq.m_chainCode, kChainLength);
-    keytext::BlankPad(seq.m_customerNumber, kNumberLength);
+    tables::BlankPad(seq.m_chainCode, kChainLength);
+    tables::BlankPad(seq.m_customerNumber, kNumberLength);
     seq.m_customProgram.TrimRight(' ');
 }
 
@@ -80,15 +80,15 @@ int CPriceSeqDB::Create(const char* path) {
 }
 
 void CPriceSeqDB::PutKey(const char* chainCode, const char* customerNumber) {
-    keytext::Put(m_key, kChainLength, chainCode);
-    keytext::Put(m_key + kChainLength, kNumberLength, customerNumber);
+    tables::Put(m_key, kChainLength, chainCode);
+    tables::Put(m_key + kChainLength, kNumberLength, customerNumber);
 }
 
 int CPriceSeqDB::ReadSequence(CPriceSeq& seq) {
     uint8_t image[kRecordLength];
     int rc = ReadKeyed(recman::kGetEqual, image, kRecordLength, m_key, kKeyPath, kRecordLength);
     if (rc != 0) return rc;
-    layout::Decode<C>(kImage, image, seq);
+    store::Decode<C>(kImage, image, seq);
     seq.m_customProgram.TrimRight(' ');
     return 0;
 }
@@ -100,7 +100,7 @@ int CPriceSeqDB::GetPriceSeq(const char* chainCode, const char* customerNumber, 
 
 int CPriceSeqDB::LookupSequence(const char* chainCode, const char* customerNumber, CPriceSeq& seq) {
     int rc = GetPriceSeq("", customerNumber, seq);
-    if (rc == 0 || keytext::IsBlank(chainCode ? chainCode : "")) return rc;
+    if (rc == 0 || tables::IsBlank(chainCode ? chainCode : "")) return rc;
     return GetPriceSeq(chainCode, "", seq);
 }
 
@@ -112,7 +112,7 @@ int CPriceSeqDB::WriteSequence(CPriceSeq& seq, bool insert) {
         int rc = ReadKeyed(recman::kGetEqual, image, kRecordLength, m_key, kKeyPath, kRecordLength);
         if (rc != 0) return rc;
     }
-    layout::Encode<C>(kImage, seq, image);
+    store::Encode<C>(kImage, seq, image);
     return WriteImage(insert, image, kRecordLength, m_key, kKeyPath);
 }
 
@@ -121,7 +121,7 @@ int CPriceSeqDB::UpdatePriceSeq(CPriceSeq& seq) { return WriteSequence(seq, fals
 int CPriceSeqDB::InsertPriceSeq(CPriceSeq& seq) { return WriteSequence(seq, true); }
 
 int CPriceSeqDB::DeletePriceSeq(const char* keyText) {
-    keytext::Put(m_key, kKeyLength, keyText);
+    tables::Put(m_key, kKeyLength, keyText);
     uint8_t image[kRecordLength];
     return DeleteKeyed(image, kRecordLength, m_key, kKeyPath, kRecordLength);
 }
@@ -146,7 +146,7 @@ void CPriceSeqDB::ProcessUpdateRecord(char firstChar) {
 
     if (have == static_cast<unsigned>(lineLength) && line[lineLength - 1] == '\n') {
         CPriceSeq seq;
-        layout::Parse<C>(kLine, std::string_view(line).substr(0, lineLength - 1), m_version, seq);
+        store::Parse<C>(kLine, std::string_view(line).substr(0, lineLength - 1), m_version, seq);
         tables::StoreRecord(*this, &CPriceSeqDB::UpdatePriceSeq, &CPriceSeqDB::InsertPriceSeq, seq,
                             "Error %d Writing to database");
         return;

@@ -7,7 +7,7 @@
 #include "tables/KeyText.h"
 #include "tables/UpdateLineSteps.h"
 
-using namespace layout;
+using namespace store;
 
 namespace {
 
@@ -34,7 +34,7 @@ const KeySegment kKeys[] = {{1, 13, 0, recman::kKeyTypeString}};
 
 // The matrix code as stored and looked up: blank-padded and cut to 13, upper case.
 void NormalizeCode(CString& code) {
-    keytext::BlankPad(code, CPricingDB::kCodeLength);
+    tables::BlankPad(code, CPricingDB::kCodeLength);
     code = code.Left(CPricingDB::kCodeLength);
     code.MakeUpper();
 }
@@ -59,22 +59,22 @@ int CPricingDB::Create(const char* path) {
 }
 
 int CPricingDB::GetPricing(const char* matrixCode, CPricing& pricing) {
-    keytext::Put(m_key, kCodeLength, matrixCode);
+    tables::Put(m_key, kCodeLength, matrixCode);
     uint8_t image[kRecordLength];
     int rc = ReadKeyed(recman::kGetEqual, image, kRecordLength, m_key, 0, kRecordLength);
-    if (rc == 0) layout::Decode<C>(kImage, image, pricing);
+    if (rc == 0) store::Decode<C>(kImage, image, pricing);
     return rc;
 }
 
 int CPricingDB::WritePricing(CPricing& pricing, bool insert) {
     NormalizeCode(pricing.m_matrixCode);
     uint8_t image[kRecordLength] = {};
-    keytext::Put(m_key, kCodeLength, pricing.m_matrixCode);
+    tables::Put(m_key, kCodeLength, pricing.m_matrixCode);
     if (!insert) {
         int rc = ReadKeyed(recman::kGetEqual, image, kRecordLength, m_key, 0, kRecordLength);
         if (rc != 0) return rc;
     }
-    layout::Encode<C>(kImage, pricing, image);
+    store::Encode<C>(kImage, pricing, image);
     return WriteImage(insert, image, kRecordLength, m_key, 0);
 }
 
@@ -83,7 +83,7 @@ int CPricingDB::UpdatePricing(CPricing& pricing) { return WritePricing(pricing, 
 int CPricingDB::InsertPricing(CPricing& pricing) { return WritePricing(pricing, true); }
 
 int CPricingDB::DeletePricing(const char* matrixCode) {
-    keytext::Put(m_key, kCodeLength, matrixCode);
+    tables::Put(m_key, kCodeLength, matrixCode);
     uint8_t image[kRecordLength];
     return DeleteKeyed(image, kRecordLength, m_key, 0, kRecordLength);
 }
@@ -101,7 +101,7 @@ void CPricingDB::ProcessUpdateRecord(char firstChar) {
         },
         [this](std::string_view line) {
             CPricing pricing;
-            layout::Parse<C>(kLine, line, m_version, pricing);
+            store::Parse<C>(kLine, line, m_version, pricing);
             if (UpdatePricing(pricing) == 0) return;
             int rc = InsertPricing(pricing);
             if (rc != 0) AddMessageF("Error %d Writing to database", rc);

@@ -8,7 +8,7 @@
 #include "tables/LayoutRules.h"
 #include "tables/UpdateLineSteps.h"
 
-using namespace layout;
+using namespace store;
 
 namespace {
 
@@ -68,14 +68,14 @@ int CPurchContractDB::Create(const char* path) {
 int CPurchContractDB::FindContract(const char* chainCode, const char* customerNumber,
                                    const char* itemCode, const char* unit, CPurchContract& record) {
     auto find = [&](int keyNumber, const char* party, int partyWidth) {
-        keys::Put(m_key, partyWidth, Text(party));
-        keys::Put(m_key + partyWidth, kItemWidth, Text(itemCode));
-        keys::Put(m_key + partyWidth + kItemWidth, kUnitWidth, Text(unit));
+        store::Put(m_key, partyWidth, Text(party));
+        store::Put(m_key + partyWidth, kItemWidth, Text(itemCode));
+        store::Put(m_key + partyWidth + kItemWidth, kUnitWidth, Text(unit));
         static constexpr PartyKey kChain{kChainKey, 11, 19, 5};
         uint8_t image[kRecordLength];
         int rc = keyNumber == kChainKey ? ReadPartyContract(kChain, image)
                                         : ReadImage(recman::kGetEqual, keyNumber, image);
-        if (rc == 0) layout::Decode<CPurchContract>(kImage, image, record);
+        if (rc == 0) store::Decode<CPurchContract>(kImage, image, record);
         return rc;
     };
     int rc = recman::kKeyNotFound;
@@ -104,7 +104,7 @@ void CPurchContractDB::ProcessUpdateRecord(char firstChar) {
     if (!ReadRecordLine(firstChar, kDeleteKeyChars, "Error %d Deleting PurchContract for %s", line))
         return;
     CPurchContract record;
-    layout::Parse<CPurchContract>(kLine, line, m_version, record);
+    store::Parse<CPurchContract>(kLine, line, m_version, record);
     tables::StoreRecord(*this, &CPurchContractDB::UpdateContract, &CPurchContractDB::InsertContract,
                         record, "Error %d Writing to database");
 }

@@ -8,7 +8,7 @@
 #include "tables/FixedText.h"
 #include "tables/UpdateLineSteps.h"
 
-using namespace layout;
+using namespace store;
 
 namespace {
 
@@ -49,7 +49,7 @@ int CRoundDB::GetRule(char code, CRound& rule) {
     PutKey(code);
     uint8_t image[kRecordLength];
     int rc = ReadKeyed(recman::kGetEqual, image, kRecordLength, m_key, 0, kRecordLength);
-    if (rc == 0) layout::Decode<CRound>(kImage, image, rule);
+    if (rc == 0) store::Decode<CRound>(kImage, image, rule);
     return rc;
 }
 
@@ -58,13 +58,13 @@ int CRoundDB::UpdateRule(CRound& rule) {
     uint8_t image[kRecordLength];
     int rc = ReadKeyed(recman::kGetEqual, image, kRecordLength, m_key, 0, kRecordLength);
     if (rc != 0) return rc;
-    layout::Encode<CRound>(kImage, rule, image);
+    store::Encode<CRound>(kImage, rule, image);
     return WriteImage(false, image, kRecordLength, m_key, 0);
 }
 
 int CRoundDB::InsertRule(CRound& rule) {
     uint8_t image[kRecordLength] = {};
-    layout::Encode<CRound>(kImage, rule, image);
+    store::Encode<CRound>(kImage, rule, image);
     m_key[0] = image[0];
     return WriteImage(true, image, kRecordLength, m_key, 0);
 }
@@ -87,12 +87,12 @@ void CRoundDB::ProcessUpdateRecord(char firstChar) {
             if (rc != 0) AddMessageF("Error %d Deleting Round %c", rc, key[0]);
         },
         [this](std::string_view line) {
-            if (fixedtext::HasLineBreak(line)) {
+            if (tables::HasLineBreak(line)) {
                 FormatError();
                 return;
             }
             CRound rule;
-            layout::Parse<CRound>(kLine, line, m_version, rule);
+            store::Parse<CRound>(kLine, line, m_version, rule);
             tables::StoreRecord(*this, &CRoundDB::UpdateRule, &CRoundDB::InsertRule, rule,
                                 "Error %d Writing to Database");
         });

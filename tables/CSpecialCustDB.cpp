@@ -8,7 +8,7 @@
 #include "tables/LayoutRules.h"
 #include "tables/UpdateLineSteps.h"
 
-using namespace layout;
+using namespace store;
 
 namespace {
 
@@ -63,15 +63,15 @@ int CSpecialCustDB::ExportRecord(const uint8_t* buffer, CFile* file) {
 CString CSpecialCustDB::MakeListKey(const char* customerNumber, const char* chainCode,
                                     const char* groupCode, const char* specialNumber) {
     uint8_t key[kListKeyLength];
-    keys::Put(key, 6, Text(customerNumber), false);
-    keys::Put(key + 6, 4, Text(chainCode), false);
-    keys::Put(key + 10, 8, Text(groupCode), false);
-    keys::Put(key + 18, 6, Text(specialNumber), false);
+    store::Put(key, 6, Text(customerNumber), false);
+    store::Put(key + 6, 4, Text(chainCode), false);
+    store::Put(key + 10, 8, Text(groupCode), false);
+    store::Put(key + 18, 6, Text(specialNumber), false);
     return CString(reinterpret_cast<const char*>(key), kListKeyLength);
 }
 
 int CSpecialCustDB::FindByListKey(const char* listKey, CSpecialCust& record) {
-    keys::Put(m_key, kListKeyLength, Text(listKey));
+    store::Put(m_key, kListKeyLength, Text(listKey));
     return ReadRecord<CSpecialCust>(kImage, recman::kGetEqual, kListKey, record);
 }
 
@@ -84,7 +84,7 @@ int CSpecialCustDB::InsertEntry(CSpecialCust& record) {
 }
 
 int CSpecialCustDB::DeleteEntry(const char* listKey) {
-    keys::Put(m_key, kListKeyLength, Text(listKey));
+    store::Put(m_key, kListKeyLength, Text(listKey));
     return DeleteEqual(kListKey);
 }
 
@@ -101,7 +101,7 @@ void CSpecialCustDB::ProcessUpdateRecord(char firstChar) {
         },
         [&](std::string_view line) {
             CSpecialCust record;
-            layout::Parse<CSpecialCust>(kLine, line, m_version, record);
+            store::Parse<CSpecialCust>(kLine, line, m_version, record);
             tables::StoreRecord(*this, &CSpecialCustDB::UpdateEntry, &CSpecialCustDB::InsertEntry,
                                 record, "Error %d Writing to Database");
         });

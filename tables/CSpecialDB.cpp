@@ -9,7 +9,7 @@
 #include "tables/LayoutRules.h"
 #include "tables/UpdateLineSteps.h"
 
-using namespace layout;
+using namespace store;
 
 namespace {
 
@@ -72,7 +72,7 @@ int CSpecialDB::Create(const char* path) {
 }
 
 int CSpecialDB::Unpack(const uint8_t* image, bool ignoreEndTime, CSpecial& record) {
-    layout::Decode<CSpecial>(kImage, image, record);
+    store::Decode<CSpecial>(kImage, image, record);
     if (!ignoreEndTime && HasEnded(record.m_endTime, std::time(nullptr)))
         return recman::kKeyNotFound;
     return 0;
@@ -81,8 +81,8 @@ int CSpecialDB::Unpack(const uint8_t* image, bool ignoreEndTime, CSpecial& recor
 int CSpecialDB::FindFirst(const char* itemNumber, const char* unit, bool ignoreEndTime,
                           CSpecial& record) {
     uint8_t wanted[kItemUnitLength];
-    keys::Put(wanted, 12, Text(itemNumber));
-    keys::Put(wanted + 12, 3, Text(unit));
+    store::Put(wanted, 12, Text(itemNumber));
+    store::Put(wanted + 12, 3, Text(unit));
     std::memcpy(m_key, wanted, sizeof wanted);
     uint8_t image[kRecordLength];
     int rc = ReadImage(recman::kGetGreaterOrEqual, kItemKey, image);
@@ -107,7 +107,7 @@ int CSpecialDB::InsertSpecial(CSpecial& record) {
 }
 
 int CSpecialDB::DeleteSpecial(const char* keyText) {
-    keys::Put(m_key, kKeyLength, Text(keyText));
+    store::Put(m_key, kKeyLength, Text(keyText));
     return DeleteEqual(0);
 }
 
@@ -125,7 +125,7 @@ void CSpecialDB::ProcessUpdateRecord(char firstChar) {
         [&](std::string_view line) {
             tables::RejectIncompleteDates<CSpecial>(kLine, line, m_version);
             CSpecial record;
-            layout::Parse<CSpecial>(kLine, line, m_version, record);
+            store::Parse<CSpecial>(kLine, line, m_version, record);
             int rc;
             if (HasEnded(record.m_endTime, std::time(nullptr))) {
                 // An ended special is not kept: it also ends a stored version of it.

@@ -8,7 +8,7 @@
 #include "tables/LayoutRules.h"
 #include "tables/UpdateLineSteps.h"
 
-using namespace layout;
+using namespace store;
 
 namespace {
 
@@ -61,7 +61,7 @@ int CSpecialHdrDB::ExportRecord(const uint8_t* buffer, CFile* file) {
 }
 
 int CSpecialHdrDB::FindHeader(const char* specialNumber, CSpecialHdr& record) {
-    keys::Put(m_key, kKeyLength, Text(specialNumber));
+    store::Put(m_key, kKeyLength, Text(specialNumber));
     return ReadRecord<CSpecialHdr>(kImage, recman::kGetEqual, 0, record);
 }
 
@@ -74,7 +74,7 @@ int CSpecialHdrDB::InsertHeader(CSpecialHdr& record) {
 }
 
 int CSpecialHdrDB::DeleteHeader(const char* specialNumber) {
-    keys::Put(m_key, kKeyLength, Text(specialNumber));
+    store::Put(m_key, kKeyLength, Text(specialNumber));
     return DeleteEqual(0);
 }
 
@@ -92,7 +92,7 @@ void CSpecialHdrDB::ProcessUpdateRecord(char firstChar) {
         [&](std::string_view line) {
             tables::RejectIncompleteDates<CSpecialHdr>(kLine, line, m_version);
             CSpecialHdr record;
-            layout::Parse<CSpecialHdr>(kLine, line, m_version, record);
+            store::Parse<CSpecialHdr>(kLine, line, m_version, record);
             tables::StoreRecord(*this, &CSpecialHdrDB::UpdateHeader, &CSpecialHdrDB::InsertHeader,
                                 record, "Error %d Writing to Database");
         });

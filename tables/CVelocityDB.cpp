@@ -15,7 +15,7 @@
 #include "tables/LayoutRules.h"
 #include "tables/UpdateLineSteps.h"
 
-using namespace layout;
+using namespace store;
 using recman::kKeyDuplicates;
 using recman::kKeyExtendedType;
 using recman::kKeyModifiable;
@@ -188,9 +188,9 @@ bool CVelocityDB::OpenUpdateFile(const char* fileName, uint32_t startOffset, int
 }
 
 void CVelocityDB::PutHistoryKey(const char* customer, const char* item, const char* unit) {
-    keys::Put(m_key, 6, customer ? customer : "");
-    keys::Put(m_key + 6, 12, item ? item : "");
-    keys::Put(m_key + 18, 3, unit ? unit : "");
+    store::Put(m_key, 6, customer ? customer : "");
+    store::Put(m_key + 6, 12, item ? item : "");
+    store::Put(m_key + 18, 3, unit ? unit : "");
 }
 
 int CVelocityDB::GetHistory(const char* customer, const char* item, const char* unit,
@@ -198,7 +198,7 @@ int CVelocityDB::GetHistory(const char* customer, const char* item, const char* 
     PutHistoryKey(customer, item, unit);
     uint8_t image[kRecordLength];
     int rc = ReadKeyed(recman::kGetEqual, image, kRecordLength, m_key, kKeyHistory, kRecordLength);
-    if (rc == 0) layout::Decode<CVelocity>(kImage, image, record);
+    if (rc == 0) store::Decode<CVelocity>(kImage, image, record);
     return rc;
 }
 
@@ -210,7 +210,7 @@ int CVelocityDB::MarkHistory(const char* customer, const char* item, const char*
     if (rc != 0) return rc;
     if (deleteRecord) return Delete();
     CVelocity record;
-    layout::Decode<CVelocity>(kImage, image, record);
+    store::Decode<CVelocity>(kImage, image, record);
     record.m_historyFlag = false;
     EncodeHistory(record, image);
     return WriteImage(false, image, kRecordLength, m_key, kKeyHistory);
@@ -218,18 +218,18 @@ int CVelocityDB::MarkHistory(const char* customer, const char* item, const char*
 
 int CVelocityDB::MarkUnitHistory(const char* item, const char* unit) {
     uint8_t itemKey[12];
-    keys::Put(itemKey, 12, item ? item : "");
+    store::Put(itemKey, 12, item ? item : "");
     uint8_t unitText[3];
-    keys::Put(unitText, 3, unit ? unit : "");
+    store::Put(unitText, 3, unit ? unit : "");
     std::string_view wanted(reinterpret_cast<const char*>(unitText), 3);
     std::memcpy(m_key, itemKey, sizeof itemKey);
     uint8_t image[kRecordLength];
     int rc = ReadKeyed(recman::kGetEqual, image, kRecordLength, m_key, kKeyItem, kRecordLength);
     while (rc == 0 && std::memcmp(image + 6, itemKey, sizeof itemKey) == 0) {
         std::string_view storedUnit(reinterpret_cast<const char*>(image + 18), 3);
-        if (fixedtext::Same(storedUnit, wanted, 3)) {
+        if (tables::Same(storedUnit, wanted, 3)) {
             CVelocity record;
-            layout::Decode<CVelocity>(kImage, image, record);
+            store::Decode<CVelocity>(kImage, image, record);
             record.m_historyFlag = false;
             EncodeHistory(record, image);
             rc = WriteImage(false, image, kRecordLength, m_key, kKeyItem);
@@ -248,7 +248,7 @@ int CVelocityDB::MergeHistory(CVelocity& record) {
     int rc = ReadKeyed(recman::kGetEqual, image, kRecordLength, m_key, kKeyHistory, kRecordLength);
     if (rc != 0) return rc;
     CVelocity stored;
-    layout::Decode<CVelocity>(kImage, image, stored);
+    store::Decode<CVelocity>(kImage, image, stored);
     record.m_description = stored.m_description;
     record.m_categoryCode = stored.m_categoryCode;
     record.m_groupCode = stored.m_groupCode;
@@ -288,9 +288,9 @@ int CVelocityDB::AddFromItem(CVelocity& record) {
     if (m_items->GetItem(record.m_itemNumber, item) != 0) return 0;
     CString unit = record.m_unit;
     unit.MakeUpper();
-    if (fixedtext::IsBlank(unit.str())) return 0;
+    if (tables::IsBlank(unit.str())) return 0;
     for (int i = 0; i < 3; ++i) {
-        if (!fixedtext::Same(item.m_pairCode[i].str(), unit.str(), 3)) continue;
+        if (!tables::Same(item.m_pairCode[i].str(), unit.str(), 3)) continue;
         record.m_description = item.m_description;
         record.m_categoryCode = item.m_categoryCode;
         record.m_groupCode = item.m_groupCode;
@@ -313,7 +313,7 @@ void CVelocityDB::ProcessUpdateRecord(char firstChar) {
     size_t have = 1 + ReadUpdateChars(&line[1], kMark);
     std::string_view text(line);
     if (have == kMark + 1 && line[kMark] == '\n' &&
-        !fixedtext::HasLineBreak(text.substr(0, kMark))) {
+        !tables::HasLineBreak(text.substr(0, kMark))) {
         std::string customer(text.substr(0, 6)), item(text.substr(6, 12)), unit(text.substr(18, 3));
         int rc = MarkHistory(customer.c_str(), item.c_str(), unit.c_str(), false);
         if (rc != 0 && rc != recman::kKeyNotFound)
@@ -324,13 +324,13 @@ void CVelocityDB::ProcessUpdateRecord(char firstChar) {
     if (have == kMark + 1)
         have += ReadUpdateChars(&line[have], static_cast<unsigned>(length - have));
     if (have != length || line[length - 1] != '\n' ||
-        fixedtext::HasLineBreak(text.substr(0, length - 1))) {
+        tables::HasLineBreak(text.substr(0, length - 1))) {
         Resynchronise(static_cast<unsigned>(have));
         return;
     }
 
     CVelocity record;
-    layout::Parse<CVelocity>(kLine, text.substr(0, length - 1), m_version, record);
+    store::Parse<CVelocity>(kLine, text.substr(0, length - 1), m_version, record);
     record.m_date2 = record.m_date1;
     int rc =
         tables::ChangeOrAdd(*this, &CVelocityDB::MergeHistory, &CVelocityDB::AddFromItem, record);

@@ -8,7 +8,7 @@
 #include "tables/KeyText.h"
 #include "tables/UpdateLineSteps.h"
 
-using namespace layout;
+using namespace store;
 
 namespace {
 
@@ -84,8 +84,8 @@ constexpr int kMaintenanceKey = 3;
 constexpr int kKeyWidth[kKeyCount] = {4, 8, 6, 31, 31, 31};
 
 void EncodeMarkup(C& markup, uint8_t* image) {
-    layout::Encode<C>(kImage, markup, image);
-    keytext::BlankPadTexts<C>(kImage, image);
+    store::Encode<C>(kImage, markup, image);
+    tables::BlankPadTexts<C>(kImage, image);
 }
 
 }  // namespace
@@ -107,10 +107,10 @@ int CWhsMarkupDB::Create(const char* path) {
 
 int CWhsMarkupDB::GetMarkup(int keyNumber, const char* keyText, CWhsMarkup& markup) {
     if (keyNumber < 0 || keyNumber >= kKeyCount) return recman::kInvalidKeyNumber;
-    keytext::Put(m_key, kKeyWidth[keyNumber], keyText);
+    tables::Put(m_key, kKeyWidth[keyNumber], keyText);
     uint8_t image[kRecordLength];
     int rc = ReadKeyed(recman::kGetEqual, image, kRecordLength, m_key, keyNumber, kRecordLength);
-    if (rc == 0) layout::Decode<C>(kImage, image, markup);
+    if (rc == 0) store::Decode<C>(kImage, image, markup);
     return rc;
 }
 
@@ -132,7 +132,7 @@ int CWhsMarkupDB::UpdateMarkup(CWhsMarkup& markup) { return WriteMarkup(markup, 
 int CWhsMarkupDB::InsertMarkup(CWhsMarkup& markup) { return WriteMarkup(markup, true); }
 
 int CWhsMarkupDB::DeleteMarkup(const char* keyText) {
-    keytext::Put(m_key, kMaintenanceKeyLength, keyText);
+    tables::Put(m_key, kMaintenanceKeyLength, keyText);
     uint8_t image[kRecordLength];
     return DeleteKeyed(image, kRecordLength, m_key, kMaintenanceKey, kRecordLength);
 }
@@ -157,7 +157,7 @@ void CWhsMarkupDB::ProcessUpdateRecord(char firstChar) {
         return;
     }
     CWhsMarkup markup;
-    layout::Parse<C>(kLine, rest, m_version, markup);
+    store::Parse<C>(kLine, rest, m_version, markup);
     tables::StoreRecord(*this, &CWhsMarkupDB::UpdateMarkup, &CWhsMarkupDB::InsertMarkup, markup,
                         "Error %d Writing to database");
 }

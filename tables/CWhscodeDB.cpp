@@ -8,7 +8,7 @@
 #include "tables/KeyText.h"
 #include "tables/UpdateLineSteps.h"
 
-using namespace layout;
+using namespace store;
 
 namespace {
 
@@ -43,23 +43,23 @@ int CWhscodeDB::Create(const char* path) {
 }
 
 int CWhscodeDB::GetWhscode(const char* productLine, CWhscode& line) {
-    keytext::Put(m_key, kCodeLength, productLine);
+    tables::Put(m_key, kCodeLength, productLine);
     uint8_t image[kRecordLength];
     int rc = ReadKeyed(recman::kGetEqual, image, kRecordLength, m_key, 0, kRecordLength);
-    if (rc == 0) layout::Decode<C>(kImage, image, line);
+    if (rc == 0) store::Decode<C>(kImage, image, line);
     return rc;
 }
 
 int CWhscodeDB::WriteWhscode(CWhscode& line, bool insert) {
     uint8_t image[kRecordLength] = {};
-    layout::Encode<C>(kImage, line, image);
-    keytext::BlankPadTexts<C>(kImage, image);
+    store::Encode<C>(kImage, line, image);
+    tables::BlankPadTexts<C>(kImage, image);
     std::memcpy(m_key, image, kCodeLength);
     if (!insert) {
         int rc = ReadKeyed(recman::kGetEqual, image, kRecordLength, m_key, 0, kRecordLength);
         if (rc != 0) return rc;
-        layout::Encode<C>(kImage, line, image);
-        keytext::BlankPadTexts<C>(kImage, image);
+        store::Encode<C>(kImage, line, image);
+        tables::BlankPadTexts<C>(kImage, image);
     }
     return WriteImage(insert, image, kRecordLength, m_key, 0);
 }
@@ -69,7 +69,7 @@ int CWhscodeDB::UpdateWhscode(CWhscode& line) { return WriteWhscode(line, false)
 int CWhscodeDB::InsertWhscode(CWhscode& line) { return WriteWhscode(line, true); }
 
 int CWhscodeDB::DeleteWhscode(const char* productLine) {
-    keytext::Put(m_key, kCodeLength, productLine);
+    tables::Put(m_key, kCodeLength, productLine);
     uint8_t image[kRecordLength];
     return DeleteKeyed(image, kRecordLength, m_key, 0, kRecordLength);
 }
@@ -89,7 +89,7 @@ void CWhscodeDB::ProcessUpdateRecord(char firstChar) {
         },
         [this](std::string_view text) {
             CWhscode line;
-            layout::Parse<C>(kLine, text, m_version, line);
+            store::Parse<C>(kLine, text, m_version, line);
             line.m_lastMargin = text[kFlagColumn] != 'N';
             tables::StoreRecord(*this, &CWhscodeDB::UpdateWhscode, &CWhscodeDB::InsertWhscode, line,
                                 "Error %d Writing to Database");

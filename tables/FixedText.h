@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace fixedtext {
+namespace tables {
 
 // text cut to width, without its trailing blanks and zero bytes.
 inline std::string_view Significant(std::string_view text, size_t width) {
@@ -32,6 +32,6 @@ inline bool HasLineBreak(std::string_view fixedPart) {
     return fixedPart.find('\n') != std::string_view::npos;
 }
 
-}  // namespace fixedtext
+}  // namespace tables
 
 #endif

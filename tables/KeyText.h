@@ -14,7 +14,7 @@
 #include "store/KeyBuffer.h"
 #include "tarvel/CString.h"
 
-namespace keytext {
+namespace tables {
 
 // Pads text with blanks to width (a longer text is left as it is: the field
 // takes its first width characters).
@@ -25,7 +25,7 @@ inline void BlankPad(CString& text, int width) {
 // Puts up to width characters of text (null: none) into key, blank-padded,
 // upper-cased when upper. A text ends at its first zero byte.
 inline void Put(uint8_t* key, int width, const char* text, bool upper = true) {
-    keys::Put(key, width, text ? std::string_view(text) : std::string_view(), upper, ' ');
+    store::Put(key, width, text ? std::string_view(text) : std::string_view(), upper, ' ');
 }
 
 // True for a text of nothing but blanks (or none at all): "no chain", "no group".
@@ -33,19 +33,19 @@ inline bool IsBlank(std::string_view text) {
     return text.find_first_not_of(' ') == std::string_view::npos;
 }
 
-// After layout::Encode: the text fields of image padded with blanks in place
+// After store::Encode: the text fields of image padded with blanks in place
 // of zero bytes (for the tables whose every text field is blank-padded).
 template <class T>
-void BlankPadTexts(std::span<const layout::ImageField<T>> fields, uint8_t* image) {
-    for (const layout::ImageField<T>& f : fields) {
-        if (f.enc != layout::Enc::kText && f.enc != layout::Enc::kTextUpper &&
-            f.enc != layout::Enc::kTextStoredUpper)
+void BlankPadTexts(std::span<const store::ImageField<T>> fields, uint8_t* image) {
+    for (const store::ImageField<T>& f : fields) {
+        if (f.enc != store::Enc::kText && f.enc != store::Enc::kTextUpper &&
+            f.enc != store::Enc::kTextStoredUpper)
             continue;
         for (int i = 0; i < f.width * f.count; ++i)
             if (image[f.offset + i] == 0) image[f.offset + i] = ' ';
     }
 }
 
-}  // namespace keytext
+}  // namespace tables
 
 #endif

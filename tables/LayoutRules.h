@@ -25,27 +25,27 @@
 
 namespace tables {
 
-// Encodes record over image (as layout::Encode) and then pads every text
+// Encodes record over image (as store::Encode) and then pads every text
 // field with blanks in place of zero bytes.
 template <class T>
-void EncodePadded(std::span<const layout::ImageField<T>> fields, T& record, uint8_t* image) {
-    layout::Encode<T>(fields, record, image);
-    keytext::BlankPadTexts<T>(fields, image);
+void EncodePadded(std::span<const store::ImageField<T>> fields, T& record, uint8_t* image) {
+    store::Encode<T>(fields, record, image);
+    tables::BlankPadTexts<T>(fields, image);
 }
 
 // Throws CUpdateLineError when a date column of line (for this version) holds
 // text that is neither blank nor a convertible month/day/year date; call it
-// before layout::Parse so that no half-read date reaches a record.
+// before store::Parse so that no half-read date reaches a record.
 template <class T>
-void RejectIncompleteDates(std::span<const layout::LineField<T>> fields, std::string_view line,
+void RejectIncompleteDates(std::span<const store::LineField<T>> fields, std::string_view line,
                            int version) {
-    for (const layout::LineField<T>& f : fields) {
-        if (f.kind != layout::Col::kDate || version < f.firstVersion || version > f.lastVersion)
+    for (const store::LineField<T>& f : fields) {
+        if (f.kind != store::Col::kDate || version < f.firstVersion || version > f.lastVersion)
             continue;
         if (f.column + static_cast<size_t>(f.width) > line.size()) continue;
         std::string_view text = line.substr(f.column, f.width);
         int64_t value = 0;
-        if (datetext::ParseDate(text, &value) != datetext::Parse::kOk)
+        if (store::ParseDate(text, &value) != store::DateParse::kOk)
             throw CUpdateLineError("Invalid date " + CString(std::string(text)));
     }
 }
@@ -53,8 +53,8 @@ void RejectIncompleteDates(std::span<const layout::LineField<T>> fields, std::st
 // Writes the export line of record and its newline to file: 0, or 2 (I/O
 // error) when the file cannot be written.
 template <class T>
-int WriteExportLine(std::span<const layout::ExportField<T>> fields, T& record, CFile* file) {
-    std::string line = layout::Format<T>(fields, record);
+int WriteExportLine(std::span<const store::ExportField<T>> fields, T& record, CFile* file) {
+    std::string line = store::Format<T>(fields, record);
     line += '\n';
     if (!file || !file->Write(line.data(), static_cast<unsigned>(line.size())))
         return recman::kIoError;

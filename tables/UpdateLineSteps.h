@@ -30,11 +30,11 @@ int UpdateLineLength(int version) {
 
 // The update line (its newline included) that adds or changes record in an
 // update file of format version `version` of Table: the columns of fields
-// that the version carries, blanks elsewhere. The inverse of layout::Parse.
+// that the version carries, blanks elsewhere. The inverse of store::Parse.
 template <class Table, class R>
-std::string UpdateLine(std::span<const layout::LineField<R>> fields, R& record, int version) {
+std::string UpdateLine(std::span<const store::LineField<R>> fields, R& record, int version) {
     size_t columns = static_cast<size_t>(UpdateLineLength<Table>(version)) - 1;
-    return layout::Emit<R>(fields, record, version, columns) + '\n';
+    return store::Emit<R>(fields, record, version, columns) + '\n';
 }
 
 // Changes the stored record that record stands for (update), or adds it
@@ -71,10 +71,10 @@ int DeleteByKey(Table& table, int (Table::*erase)(const char*), std::string_view
 // Writes the stored image as its export line and a newline to file: 0, or 2
 // (I/O error) when the file cannot be written.
 template <class R>
-int ExportImage(std::span<const layout::ImageField<R>> image,
-                std::span<const layout::ExportField<R>> line, const uint8_t* buffer, CFile* file) {
+int ExportImage(std::span<const store::ImageField<R>> image,
+                std::span<const store::ExportField<R>> line, const uint8_t* buffer, CFile* file) {
     R record;
-    layout::Decode<R>(image, buffer, record);
+    store::Decode<R>(image, buffer, record);
     return WriteExportLine<R>(line, record, file);
 }
 

@@ -61,7 +61,7 @@ int RunParams(const Invocation& call) {
 
 int RunProfileSetLevel(const Invocation& call) {
     if (!WriteUserLevel(CString(call.args[0]))) {
-        std::string path = profile::FilePath(userlevel::kCompany, userlevel::kProfileName);
+        std::string path = platform::FilePath(frame::kCompany, frame::kProfileName);
         return Fail(kExitUsage,
                     "cannot write the profile " + (path.empty() ? "(no folder)" : path));
     }

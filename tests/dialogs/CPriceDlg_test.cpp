@@ -487,7 +487,7 @@ struct CandidateCase {
     const char* name;
     std::function<void(PriceDialogTest::TableRecords&)> setUp;
     int button;
-    price_method::Method method;
+    dialogs::Method method;
     bool available;
     const char* price;  // shown after the click (a click on an unavailable method beeps)
     const char* code;   // what OK writes for it ("" for Matrix: the price code chosen)
@@ -504,29 +504,29 @@ void Markup(PriceDialogTest::TableRecords& t, char method, float value, char cos
 const CandidateCase kCandidateCases[] = {
     // Cost Plus by the customer's markup, over the line's S 10, O 8, I 9.
     {"MarkupPercentOnTheOCost", [](auto& t) { Markup(t, 'P', 25, 'O'); }, kCostPlus,
-     price_method::kCostPlus, true, "    10.00", "FM  "},
+     dialogs::kCostPlus, true, "    10.00", "FM  "},
     // 9 + 1.50: the item unit's freight is not added to the line's I cost.
     {"MarkupAmountOnTheICost",
      [](auto& t) {
          Markup(t, 'C', 1.5f, 'I');
          Param()->m_bAddFreight = true;
      },
-     kCostPlus, price_method::kCostPlus, true, "    10.50", "FM  "},
+     kCostPlus, dialogs::kCostPlus, true, "    10.50", "FM  "},
     {"MarkupMarginOnTheSCost", [](auto& t) { Markup(t, 'M', 20, 'S'); }, kCostPlus,
-     price_method::kCostPlus, true, "    12.50", "FM  "},
+     dialogs::kCostPlus, true, "    12.50", "FM  "},
     // 10 / (1 - 0.99) + 0.25; the context keeps its 100.
     {"MarkupMarginOf100IsTakenAs99",
      [](auto& t) {
          Markup(t, 'M', 100, 'S');
          t.customer.m_markupAddOn = 0.25f;
      },
-     kCostPlus, price_method::kCostPlus, true, "  1000.25", "FM  "},
+     kCostPlus, dialogs::kCostPlus, true, "  1000.25", "FM  "},
     {"MarkupWithTheZeroPriceFlag",
      [](auto& t) {
          Markup(t, 'P', 25, 'O');
          t.customer.m_zeroPrice = true;
      },
-     kCostPlus, price_method::kCostPlus, true, "     0.00", "FM  "},
+     kCostPlus, dialogs::kCostPlus, true, "     0.00", "FM  "},
     // 10.001 is cut to 10.00 before the ceiling rule of 5 cents, which leaves it.
     {"MarkupCutToCentsBeforeTheRoundingRule",
      [](auto& t) {
@@ -534,55 +534,55 @@ const CandidateCase kCandidateCases[] = {
          t.unit.m_roundingCode = 'U';
          t.roundingRules = RoundLine('U', 5, true);
      },
-     kCostPlus, price_method::kCostPlus, true, "    10.00", "FM  "},
+     kCostPlus, dialogs::kCostPlus, true, "    10.00", "FM  "},
     // Matrix by the customer's price code, over the line's costs.
     {"MatrixAmountOfColumnTwo", [](auto& t) { t.customer.m_priceCode = "B2"; }, kMatrix,
-     price_method::kMatrix, true, "    13.00", ""},
+     dialogs::kMatrix, true, "    13.00", ""},
     {"MatrixMarginOf100OrMoreIsZero", [](auto& t) { t.matrix.m_value[0] = 120; }, kMatrix,
-     price_method::kMatrix, true, "     0.00", ""},
+     dialogs::kMatrix, true, "     0.00", ""},
     {"MatrixOnTheItemUnitsACost", [](auto& t) { t.matrix.m_costLetter = 'A'; }, kMatrix,
-     price_method::kMatrix, true, "     8.75", ""},  // 7 / 0.8
+     dialogs::kMatrix, true, "     8.75", ""},  // 7 / 0.8
     {"MatrixOnTheLinesICost",
      [](auto& t) {
          t.matrix.m_costLetter = 'I';
          Param()->m_bAddFreight = true;
      },
-     kMatrix, price_method::kMatrix, true, "    11.25", ""},  // 9 / 0.8
+     kMatrix, dialogs::kMatrix, true, "    11.25", ""},  // 9 / 0.8
     {"MatrixOnTheLinesOCost", [](auto& t) { t.matrix.m_costLetter = 'O'; }, kMatrix,
-     price_method::kMatrix, true, "    10.00", ""},
+     dialogs::kMatrix, true, "    10.00", ""},
     {"MatrixRoundedByTheItemUnitsRule",
      [](auto& t) {
          t.matrix.m_value[0] = 21;  // 10 / 0.79 = 12.658
          t.unit.m_roundingCode = 'U';
          t.roundingRules = RoundLine('U', 5, true);
      },
-     kMatrix, price_method::kMatrix, true, "    12.70", ""},
+     kMatrix, dialogs::kMatrix, true, "    12.70", ""},
     {"NoMatrixRecordPricesAtTheSCost", [](auto& t) { t.unit.m_matrixCode = "ZZ"; }, kMatrix,
-     price_method::kMatrix, true, "    10.00", ""},
+     dialogs::kMatrix, true, "    10.00", ""},
     // Column 25 names no value: no markup on the cost the row's letter chooses.
     {"ColumnOutsideTheRowTakesTheRowsCostLetter",
      [](auto& t) {
          t.priceCodes = PriceCodeLine("A1", 25, 3);
          t.matrix.m_costLetter = 'O';
      },
-     kMatrix, price_method::kMatrix, true, "     8.00", ""},
+     kMatrix, dialogs::kMatrix, true, "     8.00", ""},
     // Market Cost by the market level of the customer's price code.
     {"MarketLevelOfACodeMissingIsZero",
      [](auto& t) {
          t.customer.m_priceCode = "ZZ";
          t.unit.m_levelPrice[0] = 13;
      },
-     kMarket, price_method::kMarketCost, true, "    13.00", "M0 "},
+     kMarket, dialogs::kMarketCost, true, "    13.00", "M0 "},
     {"MarketLevelZeroOffersNone", [](auto& t) { t.priceCodes = PriceCodeLine("A1", 1, 0); },
-     kMarket, price_method::kMarketCost, false, "    12.00", ""},
+     kMarket, dialogs::kMarketCost, false, "    12.00", ""},
     {"MarketLevelAboveTenOffersNone", [](auto& t) { t.priceCodes = PriceCodeLine("A1", 1, 11); },
-     kMarket, price_method::kMarketCost, false, "    12.00", ""},
+     kMarket, dialogs::kMarketCost, false, "    12.00", ""},
     {"MarketPriceOfZeroOffersNone", [](auto& t) { t.unit.m_levelPrice[2] = 0; }, kMarket,
-     price_method::kMarketCost, false, "    12.00", "M2 "},
+     dialogs::kMarketCost, false, "    12.00", "M2 "},
     // Last Margin: the cost did not rise (last cost 10 of S 10): the last price.
-    {"LastMarginWithoutACostRise", [](auto&) {}, kLastMargin, price_method::kLastMargin, true,
+    {"LastMarginWithoutACostRise", [](auto&) {}, kLastMargin, dialogs::kLastMargin, true,
      "    12.50", "LM  ", 10},
-    {"LastMarginOf100IsZero", [](auto&) {}, kLastMargin, price_method::kLastMargin, true,
+    {"LastMarginOf100IsZero", [](auto&) {}, kLastMargin, dialogs::kLastMargin, true,
      "     0.00", "LM  ", 8, 100},
 };
 
@@ -886,7 +886,7 @@ TEST_F(PriceDialogTest, SpecialOfADealOnly) {
 // ---- Figures -----------------------------------------------------------------------------
 
 TEST(PriceFigures, KeyedTextsAndMargins) {
-    using namespace price_figures;
+    using namespace dialogs;
     EXPECT_EQ(KeyedText("12,5-x. 7"), "12 5  . 7");
     EXPECT_DOUBLE_EQ(KeyedNumber("  12.5"), 12.5);
     EXPECT_DOUBLE_EQ(KeyedNumber("1.2.3"), 1.2);

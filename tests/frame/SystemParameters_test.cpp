@@ -251,7 +251,7 @@ TEST_F(SystemParametersTest, CostLevel) {
         {"SALESREP", "I", 3},       {"SUPERSALES", "o", 2},    {"SUPERSALES", "Sales", 1},
         {"SUPERSALES", "X", 0},     {"SUPERSALES", "", 0},
     };
-    std::string profilePath = profile::FilePath("Holmvark", "Corvanta");
+    std::string profilePath = platform::FilePath("Holmvark", "Corvanta");
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << (c.status ? c.status : "(none)") << " / "
                                           << (c.installation ? c.installation : "(none)"));
@@ -266,10 +266,10 @@ TEST_F(SystemParametersTest, CostLevel) {
 }
 
 TEST_F(SystemParametersTest, UnreadableProfileValueGivesNoLevel) {
-    std::string path = profile::FilePath("Holmvark", "Corvanta");
+    std::string path = platform::FilePath("Holmvark", "Corvanta");
     for (const char* stored : {"SUPERSALES", "ABC"}) {  // plain text; odd length
         SCOPED_TRACE(stored);
-        ASSERT_TRUE(profile::WriteString(path, "Generic", "Status", stored));
+        ASSERT_TRUE(platform::WriteString(path, "Generic", "Status", stored));
         LoadWith(FlagLine("SOME.OTHER_SETTING", true));
         EXPECT_EQ(CostLevel(), 0);
     }

@@ -23,12 +23,12 @@ TEST(ProfileFile, ReadsSectionsAndEntriesWithoutRegardToCase) {
                                     "  status =  VALUE  \n"
                                     "Quoted=\"  padded  \"\n"
                                     "Empty=\n");
-    EXPECT_STREQ(profile::ReadString(path, "Generic", "Status", "d"), "VALUE");
-    EXPECT_STREQ(profile::ReadString(path, "GENERIC", "quoted", "d"), "  padded  ");
-    EXPECT_STREQ(profile::ReadString(path, "Generic", "Empty", "d"), "");
-    EXPECT_STREQ(profile::ReadString(path, "Generic", "Missing", "d"), "d");
-    EXPECT_STREQ(profile::ReadString(path, "None", "Status", nullptr), "");
-    EXPECT_STREQ(profile::ReadString(folder.File("none.ini"), "Generic", "Status", "d"), "d");
+    EXPECT_STREQ(platform::ReadString(path, "Generic", "Status", "d"), "VALUE");
+    EXPECT_STREQ(platform::ReadString(path, "GENERIC", "quoted", "d"), "  padded  ");
+    EXPECT_STREQ(platform::ReadString(path, "Generic", "Empty", "d"), "");
+    EXPECT_STREQ(platform::ReadString(path, "Generic", "Missing", "d"), "d");
+    EXPECT_STREQ(platform::ReadString(path, "None", "Status", nullptr), "");
+    EXPECT_STREQ(platform::ReadString(folder.File("none.ini"), "Generic", "Status", "d"), "d");
 }
 
 TEST(ProfileFile, WriteKeepsTheRestOfTheFile) {
@@ -41,9 +41,9 @@ TEST(ProfileFile, WriteKeepsTheRestOfTheFile) {
                                     "\n"
                                     "[Later]\n"
                                     "Status=untouched\n");
-    ASSERT_TRUE(profile::WriteString(path, "generic", "Status", "new"));
-    ASSERT_TRUE(profile::WriteString(path, "Generic", "Added", " spaced "));
-    ASSERT_TRUE(profile::WriteString(path, "Fresh", "Key", "v"));
+    ASSERT_TRUE(platform::WriteString(path, "generic", "Status", "new"));
+    ASSERT_TRUE(platform::WriteString(path, "Generic", "Added", " spaced "));
+    ASSERT_TRUE(platform::WriteString(path, "Fresh", "Key", "v"));
     EXPECT_EQ(TestFolder::Read(path),
               "# kept\n"
               "[Generic]\n"
@@ -56,11 +56,11 @@ TEST(ProfileFile, WriteKeepsTheRestOfTheFile) {
               "\n"
               "[Fresh]\n"
               "Key=v\n");
-    EXPECT_STREQ(profile::ReadString(path, "Generic", "Added", ""), " spaced ");
+    EXPECT_STREQ(platform::ReadString(path, "Generic", "Added", ""), " spaced ");
 
-    EXPECT_FALSE(profile::WriteString(path, "Generic", "Status", "two\nlines"));
-    EXPECT_FALSE(profile::WriteString(path, "", "Status", "x"));
-    EXPECT_FALSE(profile::WriteString("", "Generic", "Status", "x"));
+    EXPECT_FALSE(platform::WriteString(path, "Generic", "Status", "two\nlines"));
+    EXPECT_FALSE(platform::WriteString(path, "", "Status", "x"));
+    EXPECT_FALSE(platform::WriteString("", "Generic", "Status", "x"));
 }
 
 TEST(ProfileFile, AppObjectUsesItsCompanyAndProfileName) {
@@ -85,12 +85,12 @@ TEST(ProfileFile, AppObjectUsesItsCompanyAndProfileName) {
 TEST(UserFolders, DocumentsFolder) {
     TestFolder folder;
     unsetenv("XDG_DOCUMENTS_DIR");
-    EXPECT_EQ(userfolders::DocumentsFolder(), folder.File("Documents"));
+    EXPECT_EQ(platform::DocumentsFolder(), folder.File("Documents"));
 
     setenv("XDG_DOCUMENTS_DIR", "/elsewhere/docs", 1);
-    EXPECT_EQ(userfolders::DocumentsFolder(), "/elsewhere/docs");
+    EXPECT_EQ(platform::DocumentsFolder(), "/elsewhere/docs");
     setenv("XDG_DOCUMENTS_DIR", "relative", 1);
-    EXPECT_EQ(userfolders::DocumentsFolder(), folder.File("Documents"));
+    EXPECT_EQ(platform::DocumentsFolder(), folder.File("Documents"));
     unsetenv("XDG_DOCUMENTS_DIR");
 
     struct Case {
@@ -110,12 +110,12 @@ TEST(UserFolders, DocumentsFolder) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         folder.Write("config/user-dirs.dirs", c.file);
-        EXPECT_EQ(userfolders::DocumentsFolder(), c.expected);
+        EXPECT_EQ(platform::DocumentsFolder(), c.expected);
     }
 
     unsetenv("HOME");
     unsetenv("XDG_CONFIG_HOME");
-    EXPECT_EQ(userfolders::DocumentsFolder(), "");
+    EXPECT_EQ(platform::DocumentsFolder(), "");
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 
 namespace {
 
-using namespace recman_test;
+using namespace tarvel_test;
 using namespace std::string_literals;
 
 FileLayout Parse(const std::string& definition, Status* status = nullptr) {

@@ -19,7 +19,7 @@
 #include "platform/recman/RecordManager.h"
 #include "tests/support/TestFolder.h"
 
-namespace recman_test {
+namespace tarvel_test {
 
 using namespace recman;
 
@@ -225,13 +225,13 @@ inline std::string StoreName(const ::testing::TestParamInfo<tarvel_test::Store>&
     return info.param == tarvel_test::Store::kPostgres ? "PostgreSQL" : "Files";
 }
 
-}  // namespace recman_test
+}  // namespace tarvel_test
 
 // Runs every TEST_P of Suite (a StoreTest) on both back ends.
 #define TARVEL_ON_EVERY_STORE(Suite)                                                  \
     INSTANTIATE_TEST_SUITE_P(                                                         \
         Stores, Suite,                                                                \
         ::testing::Values(tarvel_test::Store::kFiles, tarvel_test::Store::kPostgres), \
-        ::recman_test::StoreName)
+        ::tarvel_test::StoreName)
 
 #endif  // TARVEL_TESTS_RECMAN_RECMANTESTSUPPORT_H

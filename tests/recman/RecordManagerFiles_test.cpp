@@ -17,7 +17,7 @@
 
 namespace {
 
-using namespace recman_test;
+using namespace tarvel_test;
 
 const std::string kDefinition = Definition(8, 0, {{{1, 4}}});
 

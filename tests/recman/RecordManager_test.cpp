@@ -19,7 +19,7 @@
 
 namespace {
 
-using namespace recman_test;
+using namespace tarvel_test;
 
 constexpr uint16_t kDupMod = kKeyDuplicates | kKeyModifiable;
 

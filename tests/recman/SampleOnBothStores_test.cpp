@@ -29,7 +29,7 @@
 
 namespace {
 
-using namespace recman_test;
+using namespace tarvel_test;
 using tarvel_test::Store;
 using tarvel_test::TestFolder;
 

@@ -9,7 +9,7 @@
 #include "store/UpdateLineError.h"
 #include "tests/support/TestFolder.h"
 
-using namespace layout;
+using namespace store;
 
 namespace {
 
@@ -104,7 +104,7 @@ TEST(FieldLayout, LineParseReadsSignColumnsAndVersions) {
     EXPECT_EQ(s.date, 7);  // the date column starts with version 500
     EXPECT_EQ(s.phone, "(555) 123-4567");
     Parse<Sample>(kLine, line, 500, s);
-    EXPECT_EQ(s.date, datetext::LocalSeconds(2005, 1, 15, 12, 0, 0));
+    EXPECT_EQ(s.date, store::LocalSeconds(2005, 1, 15, 12, 0, 0));
 }
 
 TEST(FieldLayout, EmitIsTheInverseOfParse) {
@@ -117,7 +117,7 @@ TEST(FieldLayout, EmitIsTheInverseOfParse) {
     in.count = -7;
     in.amount[0] = 123.45f;
     in.amount[1] = -0.5f;
-    in.date = datetext::LocalSeconds(2024, 2, 29, 12, 0, 0);
+    in.date = store::LocalSeconds(2024, 2, 29, 12, 0, 0);
     in.phone = "(987) 654-3210";
     std::string line = Emit<Sample>(kLine, in, 1026, 60);
     ASSERT_EQ(line.size(), 60u);

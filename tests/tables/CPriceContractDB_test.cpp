@@ -89,9 +89,9 @@ TEST_F(PriceContractTest, RecordLineOfEachVersionFillsTheContract) {
         EXPECT_EQ(k.m_costLetter, 'I');
         EXPECT_EQ(k.m_methodLetter, 'M');
         EXPECT_EQ(k.m_costType, 'C');
-        EXPECT_EQ(k.m_startDate, datetext::LocalSeconds(2005, 1, 15, 12, 0, 0));
+        EXPECT_EQ(k.m_startDate, store::LocalSeconds(2005, 1, 15, 12, 0, 0));
         EXPECT_EQ(k.m_endDate, -1);
-        EXPECT_EQ(k.EndDate(), datetext::LocalSeconds(2037, 12, 31, 23, 59, 59));
+        EXPECT_EQ(k.EndDate(), store::LocalSeconds(2037, 12, 31, 23, 59, 59));
     }
 }
 

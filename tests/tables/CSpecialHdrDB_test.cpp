@@ -38,7 +38,7 @@ TEST_F(SpecialHdrTest, LineExportAndDelete) {
     EXPECT_EQ(h.m_description.str(), "SUMMER SALE                   ");
     EXPECT_TRUE(h.m_bAllCustomers);
     EXPECT_EQ(h.m_startTime, -1);
-    EXPECT_EQ(h.m_endTime, datetext::LocalSeconds(2030, 8, 31, 12, 0, 0));
+    EXPECT_EQ(h.m_endTime, store::LocalSeconds(2030, 8, 31, 12, 0, 0));
 
     // The export line has the update line's columns: it loads back as it was.
     EXPECT_EQ(tarvel_test::ExportAll(table), lines);

@@ -86,7 +86,7 @@ TEST_F(WhsMarkupTable, LineFillsTheRecord) {
     EXPECT_EQ(m.m_methodLetter, 'M');
     EXPECT_FLOAT_EQ(m.m_markupValue, -12.5f);
     EXPECT_FLOAT_EQ(m.m_secondValue, 1.25f);
-    EXPECT_EQ(m.m_date, datetext::LocalSeconds(2005, 1, 15, 12, 0, 0));
+    EXPECT_EQ(m.m_date, store::LocalSeconds(2005, 1, 15, 12, 0, 0));
     for (int i = 0; i < 10; ++i) {
         // The first group of the line is the one stored at byte 104.
         EXPECT_FLOAT_EQ(m.m_valuesB[i], 100.0f + i);
@@ -168,7 +168,7 @@ TEST_F(WhsMarkupTable, DateColumn) {
         bool applied;
         int64_t value;
     } cases[] = {
-        {"01/15/05", true, datetext::LocalSeconds(2005, 1, 15, 12, 0, 0)},
+        {"01/15/05", true, store::LocalSeconds(2005, 1, 15, 12, 0, 0)},
         {"", true, -1},
         {"011505", true, 0},  // no separators: the new record's date stays
         {"13/01/2005", false, 0},

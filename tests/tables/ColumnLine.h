@@ -43,7 +43,7 @@ private:
 
 // The date text ("%m/%d/%Y") of today plus days.
 inline std::string DateFromToday(int days) {
-    return datetext::FormatDate(static_cast<int64_t>(std::time(nullptr)) + days * 86400LL);
+    return store::FormatDate(static_cast<int64_t>(std::time(nullptr)) + days * 86400LL);
 }
 
 // Writes text as an update file in the current folder, applies it to table

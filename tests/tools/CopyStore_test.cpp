@@ -92,7 +92,7 @@ TEST(CopyStore, TheSampleGoesToTheServerAndBackUnchanged) {
     EXPECT_EQ(replaced.status, 0) << replaced.err;
     EXPECT_EQ(replaced.out, "ITEM.DB 0 records\n");
     const std::vector<std::string> after = Contents(server);
-    recman_test::Global(recman::kReset);
+    tarvel_test::Global(recman::kReset);
     for (size_t i = 0; i < after.size(); ++i) {
         const bool item = std::string(AllTables()[i].fileName) == "ITEM.DB";
         EXPECT_EQ(after[i], item ? "" : original[i]) << AllTables()[i].fileName;

@@ -41,7 +41,7 @@ Purchase DrawPurchase(const DistributorModel& m, Random& draw, bool evenly = fal
 }
 
 int64_t Date(int year, int month, int day) {
-    return datetext::LocalSeconds(year, month, day, 12, 0, 0);
+    return store::LocalSeconds(year, month, day, 12, 0, 0);
 }
 
 }  // namespace

@@ -283,7 +283,7 @@ void Histories(SampleSet& s) {
         v.m_histMethod = method;
         v.m_histCount[0] = 1;
         v.m_historyFlag = true;
-        v.m_date1 = datetext::LocalSeconds(2025, month, day, 12, 0, 0);
+        v.m_date1 = store::LocalSeconds(2025, month, day, 12, 0, 0);
         s.histories.push_back(v);
     };
     history("D00001", "100200", "EA", 39.00, 26.00, "ST", 2, 14);

@@ -5,9 +5,9 @@
 // what to read (the machine's speed cancels out).
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -30,7 +30,9 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kRounds = 3;
 
-double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+double Seconds(Clock::time_point since) {
+    return std::chrono::duration<double>(Clock::now() - since).count();
+}
 
 // The CPU time of the whole process (every thread) so far.
 double CpuSeconds() {
@@ -56,7 +58,8 @@ bool ReadOrderLines(const std::string& path, size_t limit, std::vector<tool::Ord
     text << in.rdbuf();
     std::string error;
     if (!in || !tool::ParseOrderList(text.str(), *orders, error) || orders->empty()) {
-        std::fprintf(stderr, "tarvel-bench: cannot read the order lines of %s %s\n", path.c_str(), error.c_str());
+        std::fprintf(stderr, "tarvel-bench: cannot read the order lines of %s %s\n", path.c_str(),
+                     error.c_str());
         return false;
     }
     if (orders->size() > limit) orders->resize(limit);
@@ -69,8 +72,8 @@ void DefaultPriceRate(const std::vector<tool::OrderLine>& orders, Rate* rate) {
     const Clock::time_point start = Clock::now();
     const double cpu = CpuSeconds();
     for (const tool::OrderLine& o : orders) {
-        tool::PriceLine({o.customer, o.item, o.unit, static_cast<float>(o.lastPrice), static_cast<float>(o.lastCost),
-                         o.lastPriceCode, o.lastMargin, false},
+        tool::PriceLine({o.customer, o.item, o.unit, static_cast<float>(o.lastPrice),
+                         static_cast<float>(o.lastCost), o.lastPriceCode, o.lastMargin, false},
                         false);
     }
     rate->Keep(orders.size(), start, cpu);
@@ -83,9 +86,12 @@ void BookRate(const desk::BookPlan& plan, int workers, Rate* rate) {
     size_t priced = 0;
     const Clock::time_point start = Clock::now();
     const double cpu = CpuSeconds();
-    desk::PriceBook(plan, options, [&](const desk::BookLine& line) { priced += line.priced.status == 0; });
+    desk::PriceBook(plan, options,
+                    [&](const desk::BookLine& line) { priced += line.priced.status == 0; });
     rate->Keep(plan.LineCount(), start, cpu);
-    if (priced != plan.LineCount()) std::printf("  (%zu of %zu lines found no item unit)\n", plan.LineCount() - priced, plan.LineCount());
+    if (priced != plan.LineCount())
+        std::printf("  (%zu of %zu lines found no item unit)\n", plan.LineCount() - priced,
+                    plan.LineCount());
 }
 
 }  // namespace
@@ -110,8 +116,9 @@ int RunBook(const Options& options) {
         return 1;
     }
 
-    std::printf("\nPrice book of customer %s: %zu item units, beside DefaultPrice over %zu order lines\n\n",
-                plan.customers.front().c_str(), plan.units.size(), orders.size());
+    std::printf(
+        "\nPrice book of customer %s: %zu item units, beside DefaultPrice over %zu order lines\n\n",
+        plan.customers.front().c_str(), plan.units.size(), orders.size());
     // Three rounds, the passes taking turns; each pass's best round counts,
     // so that a burst of other work on the machine spoils no figure alone.
     Rate warm, reference, one, two;
@@ -121,19 +128,24 @@ int RunBook(const Options& options) {
         BookRate(plan, 1, &one);
         BookRate(plan, 2, &two);
     }
-    std::printf("| pass (best of %d) | lines/s | x | lines/cpu-s | x |\n|---|---:|---:|---:|---:|\n", kRounds);
-    std::printf("| DefaultPrice, order lines, one at a time | %.0f | 1.00 | %.0f | 1.00 |\n", reference.wall,
-                reference.cpu);
+    std::printf(
+        "| pass (best of %d) | lines/s | x | lines/cpu-s | x |\n|---|---:|---:|---:|---:|\n",
+        kRounds);
+    std::printf("| DefaultPrice, order lines, one at a time | %.0f | 1.00 | %.0f | 1.00 |\n",
+                reference.wall, reference.cpu);
     std::printf("| price book, 1 worker | %.0f | %.2f of DefaultPrice | %.0f | %.2f |\n", one.wall,
                 one.wall / reference.wall, one.cpu, one.cpu / reference.cpu);
-    std::printf("| price book, 2 workers | %.0f | %.2f of 1 worker | %.0f | %.2f of 1 worker |\n", two.wall,
-                two.wall / one.wall, two.cpu, two.cpu / one.cpu);
+    std::printf("| price book, 2 workers | %.0f | %.2f of 1 worker | %.0f | %.2f of 1 worker |\n",
+                two.wall, two.wall / one.wall, two.cpu, two.cpu / one.cpu);
     std::ifstream load("/proc/loadavg");
     std::string one1, five, fifteen;
     load >> one1 >> five >> fifteen;
-    std::printf("\nload average after the passes: %s %s %s (lines/cpu-s counts every thread's time: 2 workers\n"
-                "near 1.00 of 1 worker there means the pool costs little and wall time scales with free cores)\n",
-                one1.c_str(), five.c_str(), fifteen.c_str());
+    std::printf(
+        "\nload average after the passes: %s %s %s (lines/cpu-s counts every thread's time: 2 "
+        "workers\n"
+        "near 1.00 of 1 worker there means the pool costs little and wall time scales with free "
+        "cores)\n",
+        one1.c_str(), five.c_str(), fifteen.c_str());
     return 0;
 }
 

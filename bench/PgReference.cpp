@@ -206,8 +206,8 @@ struct PgStore : ReplayedCalls<PgStore, File, Cursor> {
         f->prefix = "ref" + std::to_string(number) + "_";
         f->writeLock = recman::pg::WriteLockKey(Int8At(found, 2));
         if (recman::ParseFileDefinition(reinterpret_cast<const uint8_t*>(PQgetvalue(found, 0, 1)),
-                                  static_cast<size_t>(PQgetlength(found, 0, 1)),
-                                  &f->layout) != recman::kSuccess) {
+                                        static_cast<size_t>(PQgetlength(found, 0, 1)),
+                                        &f->layout) != recman::kSuccess) {
             error = "no file definition for " + path;
             return false;
         }

@@ -351,12 +351,13 @@ int RunPricing(const Options& options) {
         Report("DefaultPrice", price);
         measured.emplace_back("DefaultPrice", price);
         const recman::ReadCacheCounters cache = recman::ReadCache::Instance().Counters();
-        std::printf("  (read cache %s: %llu hits, %llu misses, %llu files dropped, %.1f MiB held)\n",
-                    recman::ReadCache::Instance().Enabled() ? "on" : "off",
-                    static_cast<unsigned long long>(cache.hits),
-                    static_cast<unsigned long long>(cache.misses),
-                    static_cast<unsigned long long>(cache.invalidations),
-                    static_cast<double>(cache.bytes) / 1048576.0);
+        std::printf(
+            "  (read cache %s: %llu hits, %llu misses, %llu files dropped, %.1f MiB held)\n",
+            recman::ReadCache::Instance().Enabled() ? "on" : "off",
+            static_cast<unsigned long long>(cache.hits),
+            static_cast<unsigned long long>(cache.misses),
+            static_cast<unsigned long long>(cache.invalidations),
+            static_cast<double>(cache.bytes) / 1048576.0);
         if (std::getenv("TARVEL_BENCH_CACHE_FILES")) {
             for (const auto& f : recman::ReadCache::Instance().Files())
                 std::printf("    %-40s %9zu entries %8.1f MiB\n", f.path.c_str(), f.entries,
@@ -366,14 +367,15 @@ int RunPricing(const Options& options) {
         const Rate one = ThreadedRate(blocks, 1);
         const Rate two = ThreadedRate(blocks, 2);
         const recman::ReadCacheCounters after = recman::ReadCache::Instance().Counters();
-        std::printf("  DefaultPrice again, the cache warm: 1 thread %.0f lines/s, %.0f lines/cpu-s"
-                    " (x %.2f the reference's /cpu-s); 2 threads %.0f lines/s (x %.2f), %.0f"
-                    " lines/cpu-s; %.1f %% of reads from the cache (%u cores)\n",
-                    one.wall, one.cpu, one.cpu / price.reference.perCpuSecond, two.wall,
-                    two.wall / one.wall, two.cpu,
-                    100.0 * static_cast<double>(after.hits - cache.hits) /
-                        static_cast<double>(after.hits - cache.hits + after.misses - cache.misses),
-                    std::thread::hardware_concurrency());
+        std::printf(
+            "  DefaultPrice again, the cache warm: 1 thread %.0f lines/s, %.0f lines/cpu-s"
+            " (x %.2f the reference's /cpu-s); 2 threads %.0f lines/s (x %.2f), %.0f"
+            " lines/cpu-s; %.1f %% of reads from the cache (%u cores)\n",
+            one.wall, one.cpu, one.cpu / price.reference.perCpuSecond, two.wall,
+            two.wall / one.wall, two.cpu,
+            100.0 * static_cast<double>(after.hits - cache.hits) /
+                static_cast<double>(after.hits - cache.hits + after.misses - cache.misses),
+            std::thread::hardware_concurrency());
     }
 
     // What the single methods need: the customers' chains, groups and price

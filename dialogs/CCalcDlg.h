@@ -21,7 +21,7 @@
 #include "tarvel/CString.h"
 
 class CCalcDlg : public CDialog {
-public:
+  public:
     // Operations, as m_pendingOp holds them.
     enum Op { kMultiply = 0, kDivide = 1, kAdd = 2, kSubtract = 3, kEquals = 4, kNone = 5 };
 
@@ -39,11 +39,11 @@ public:
     CString m_strDisplay;
     CString m_strOp;
 
-protected:
+  protected:
     bool OnInitDialog() override;
     void DoDataExchange(CDataExchange& dx) override;
 
-private:
+  private:
     void OnDigit();
     void OnPoint();
     void OnOperation(Op op);

@@ -122,6 +122,7 @@ bool CPriceDlg::OnInitDialog() {
 void CPriceDlg::CreateMethodButtons() {
     const pricing::CustomerPricingContext& c = m_env.customer;
     m_buttons = {kQuote, kManual, kOneTimeDeal};
+    // clang-format off
     const SequenceSlot tested[] = {
         {c.m_seqPriceContract, kPriceContract},
         {c.m_seqPurchaseContract, kPurchaseContract},
@@ -132,6 +133,7 @@ void CPriceDlg::CreateMethodButtons() {
         {c.m_seqSpecial, kSpecial},
         {c.m_seqCustom, kProduce},
     };
+    // clang-format on
     // Every step from 1 to the step count, in order; only the positions that
     // some method holds can add a button, so a step count of any size costs
     // nothing.

@@ -14,6 +14,7 @@ constexpr int kRow0 = 28, kRow1 = 50, kRow2 = 72, kRow3 = 94, kRow4 = 116;
 
 constexpr ControlKind kButton = ControlKind::kButton;
 
+// clang-format off
 const ui::ControlDefinition kControls[] = {
     // id, kind, text, x, y, cx, cy (dialog units), style
     {IDC_CALC_DISPLAY, ControlKind::kEdit, "", 7, 7, 83, 14, style::kReadOnly | style::kRight},
@@ -38,6 +39,7 @@ const ui::ControlDefinition kControls[] = {
     {IDOK, ControlKind::kDefButton, "Use Val", kCol0, 151, kWideKey, kKeyHeight},
     {IDCANCEL, kButton, "Off", kCol2, 151, kWideKey, kKeyHeight},
 };
+// clang-format on
 
 const ui::DialogTemplate kTemplate{"Calculator", 113, 176, "MS Sans Serif", 8, kControls};
 

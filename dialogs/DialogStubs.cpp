@@ -3,6 +3,4 @@
 // its own file.
 #include "dialogs/DialogEntryPoints.h"
 
-namespace dialogs {
-
-}  // namespace dialogs
+namespace dialogs {}  // namespace dialogs

@@ -18,12 +18,14 @@ struct Entry {
 };
 
 // By method index.
+// clang-format off
 constexpr Entry kEntries[kCount] = {
     {1000, "Manual Price"},      {1001, "Special Price"},   {1002, "No Charge"},
     {1004, "Last Margin"},       {1029, "Matrix"},          {1005, "Price Contract"},
     {1006, "One Time Deal"},     {1003, "Market Cost"},     {1007, "Cost Plus"},
     {1008, "Purchase Contract"}, {1009, "Produce Pricing"}, {1010, "Price Quote"},
 };
+// clang-format on
 
 // Two-character codes and their methods, tested in this order.
 struct Prefix {
@@ -31,6 +33,7 @@ struct Prefix {
     Method method;
 };
 using pricing::MethodPrefix;
+// clang-format off
 constexpr Prefix kPrefixes[] = {
     {MethodPrefix(pricing::kQuoteCode), kQuote},
     {MethodPrefix(pricing::kManualCode), kManual},
@@ -46,6 +49,7 @@ constexpr Prefix kPrefixes[] = {
     {pricing::kContractPrefix, kPriceContract},
     {MethodPrefix(pricing::kPurchaseContractCode), kPurchaseContract},
 };
+// clang-format on
 
 }  // namespace
 

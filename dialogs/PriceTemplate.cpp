@@ -51,7 +51,8 @@ const ui::DialogTemplate kTemplate{"Price Selection", 268, 199, "MS Sans Serif",
 
 const ui::DialogTemplate& PriceSelectionTemplate() { return kTemplate; }
 
-ui::ControlDefinition MethodButtonDefinition(int slot, int count, int id, const char* label, unsigned flags) {
+ui::ControlDefinition MethodButtonDefinition(int slot, int count, int id, const char* label,
+                                             unsigned flags) {
     int rows = count <= kRowsThatFit ? kRowsThatFit : (count + 1) / 2;
     int column = slot / rows;
     int row = slot % rows;

@@ -24,6 +24,7 @@ const ui::DialogTemplate& PriceSelectionTemplate();
 // The control of the method button in place `slot` (0 first) of `count`
 // buttons: radio buttons one below the other, 22 units apart, in one column
 // or, when they do not fit, in two columns filled one after the other.
-ui::ControlDefinition MethodButtonDefinition(int slot, int count, int id, const char* label, unsigned flags);
+ui::ControlDefinition MethodButtonDefinition(int slot, int count, int id, const char* label,
+                                             unsigned flags);
 
 #endif

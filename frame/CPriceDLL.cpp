@@ -5,14 +5,14 @@
 #include <filesystem>
 #include <string>
 
+#include "frame/ParameterStore.h"
 #include "frame/SystemParameters.h"
 #include "frame/UserLevel.h"
 #include "platform/CException.h"
 #include "platform/UserFolders.h"
-#include "platform/recman/ReadCache.h"
 #include "platform/quillon/Quillon.h"
+#include "platform/recman/ReadCache.h"
 #include "platform/ui/UserInterface.h"
-#include "frame/ParameterStore.h"
 
 // Constant-initialised: usable before any dynamic initialiser has run.
 constinit CPriceDLL theApp;

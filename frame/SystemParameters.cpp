@@ -125,8 +125,8 @@ void ReadControlValues(pricing::SystemParameters& p) {
     p.m_bSubtractDealLastMargin = settings.Flag("SLS_CONTROL.SUBTRACT_DEAL_LM", false);
     p.m_bAddFreight = settings.Flag("INV_CONTROL.INV_ADD_FRT", false);
     p.m_strCustomProgram = settings.Find("SLS_CONTROL.CUSTOM_PROG", record)
-                             ? CString(record.m_strValue).MakeUpper()
-                             : CString();
+                               ? CString(record.m_strValue).MakeUpper()
+                               : CString();
     p.m_bEnableInventory = settings.Flag("REM_CONTROL.ENABLE_INVENTORY", false);
     p.m_bMenuCosting = settings.Flag("REM_CONTROL.AUTH_MENUCOST", false);
 
@@ -150,7 +150,8 @@ void ReadControlValues(pricing::SystemParameters& p) {
     // Editing quotes needs quotes, and implies overriding contract prices.
     p.m_bEnableQuote = settings.Flag("REM_CONTROL.ENABLE_QUOTE", false);
     p.m_bEditQuote = p.m_bEnableQuote && settings.Flag("CALL_REMOTE.EDIT_QUOTE", false);
-    p.m_bAllowContractEdit = p.m_bEditQuote || settings.Flag("REM_CONTROL.OVERRIDE_CONTRACT", false);
+    p.m_bAllowContractEdit =
+        p.m_bEditQuote || settings.Flag("REM_CONTROL.OVERRIDE_CONTRACT", false);
     p.m_bNoSpecialOrderItems = settings.Flag("OE_CONTROL.NO_SPECIALS&", false);
 
     p.m_marginBase = 'S';
@@ -163,6 +164,7 @@ std::vector<std::pair<std::string, std::string>> SystemParameterList(
     const pricing::SystemParameters& p) {
     using Ref =
         std::variant<const int32_t*, const bool*, const double*, const CString*, const char*>;
+    // clang-format off
     const std::pair<const char*, Ref> kMembers[] = {
         {"g_costLevel", &p.m_costLevel},
         {"g_bUseTaxClass", &p.m_bUseTaxClass},
@@ -197,8 +199,10 @@ std::vector<std::pair<std::string, std::string>> SystemParameterList(
         {"g_bNoSpecialOrderItems", &p.m_bNoSpecialOrderItems},
         {"g_marginBase", &p.m_marginBase},
     };
+    // clang-format on
     std::vector<std::pair<std::string, std::string>> list;
     for (const auto& [name, ref] : kMembers)
-        list.emplace_back(name, std::visit([](auto member) { return store::ValueText(*member); }, ref));
+        list.emplace_back(name,
+                          std::visit([](auto member) { return store::ValueText(*member); }, ref));
     return list;
 }

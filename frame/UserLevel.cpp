@@ -47,6 +47,5 @@ int32_t CostLevelForStatus(const CString& status) {
 
 bool WriteUserLevel(const CString& status) {
     return platform::WriteString(platform::FilePath(frame::kCompany, frame::kProfileName),
-                                frame::kSection, frame::kStatusEntry,
-                                ScrambleStatus(status));
+                                 frame::kSection, frame::kStatusEntry, ScrambleStatus(status));
 }

@@ -7,21 +7,22 @@
 #include "tarvel/CString.h"
 
 class CException : public CObject {
-public:
+  public:
     // Frees the exception; the only way an exception caught by pointer ends.
     void Delete() { delete this; }
     virtual CString What() const { return "exception"; }
 };
 
 class CMemoryException : public CException {
-public:
+  public:
     CString What() const override { return "out of memory"; }
 };
 
 class CFileException : public CException {
-public:
+  public:
     enum Cause { none, genericException, fileNotFound, badPath, accessDenied, endOfFile };
-    CFileException(Cause cause, const CString& fileName) : m_cause(cause), m_strFileName(fileName) {}
+    CFileException(Cause cause, const CString& fileName)
+        : m_cause(cause), m_strFileName(fileName) {}
     CString What() const override { return "file error: " + m_strFileName; }
     Cause m_cause;
     CString m_strFileName;

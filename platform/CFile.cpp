@@ -13,8 +13,10 @@ bool CFile::Open(const char* fileName, unsigned flags) {
     Close();
     if (!fileName) return false;
     int mode = O_RDONLY;
-    if (flags & modeReadWrite) mode = O_RDWR;
-    else if (flags & modeWrite) mode = O_WRONLY;
+    if (flags & modeReadWrite)
+        mode = O_RDWR;
+    else if (flags & modeWrite)
+        mode = O_WRONLY;
     if (flags & modeCreate) mode |= O_CREAT | O_TRUNC;
     // Non-blocking only while opening: a named pipe would otherwise wait
     // for its other end before it could be refused as no regular file.

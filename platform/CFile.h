@@ -12,7 +12,7 @@
 #include "tarvel/CString.h"
 
 class CFile : public CObject {
-public:
+  public:
     enum OpenFlags : unsigned {
         modeRead = 0x0000,
         modeWrite = 0x0001,
@@ -34,7 +34,11 @@ public:
     bool Open(const char* fileName, unsigned flags);
     void Close();
     // Takes over an open descriptor (e.g. standard output); Close does not close it.
-    void AttachDescriptor(int fd) { Close(); m_fd = fd; m_borrowed = true; }
+    void AttachDescriptor(int fd) {
+        Close();
+        m_fd = fd;
+        m_borrowed = true;
+    }
     bool IsOpen() const { return m_fd >= 0; }
 
     // Reads count bytes, fewer only at the end of the file or on an error;
@@ -48,7 +52,7 @@ public:
     uint64_t GetLength() const;
     const CString& GetFilePath() const { return m_path; }
 
-private:
+  private:
     static constexpr unsigned kReadAhead = 64 * 1024;
 
     // One read of the descriptor, retried on EINTR; -1 on an error.

@@ -8,7 +8,7 @@
 #include "tarvel/CString.h"
 
 class CStringList : public CObject {
-public:
+  public:
     explicit CStringList(int blockSize = 10) { (void)blockSize; }
     void AddTail(const CString& text) { m_items.push_back(text); }
     void AddHead(const CString& text) { m_items.push_front(text); }
@@ -30,7 +30,7 @@ public:
     auto begin() const { return m_items.begin(); }
     auto end() const { return m_items.end(); }
 
-private:
+  private:
     std::list<CString> m_items;
 };
 

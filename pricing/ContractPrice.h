@@ -21,7 +21,8 @@ namespace pricing {
 // gives no price (found 0). Nothing is rounded by rule.
 // Returns 0; -1 when the item unit had to be read and was not found, or the
 // request or its contract is null.
-int ContractPrice(const Environment& env, ContractPriceData* request, DeviatedCostData* devCost, Trace* trace);
+int ContractPrice(const Environment& env, ContractPriceData* request, DeviatedCostData* devCost,
+                  Trace* trace);
 
 }  // namespace pricing
 

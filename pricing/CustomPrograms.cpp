@@ -29,7 +29,8 @@ double BidPrice(double cost, double divisor) {
     return cost;  // not reached: the last bracket takes every cost
 }
 
-double BidPriceCost(const SystemParameters& params, const CItemUnit& itemUnit, const DeviatedCostData* devCost, bool altCost) {
+double BidPriceCost(const SystemParameters& params, const CItemUnit& itemUnit,
+                    const DeviatedCostData* devCost, bool altCost) {
     if (HasDeviatedCost(devCost)) return devCost->costI;
     if (altCost) return itemUnit.m_altCost;
     return ItemUnitCost(params, itemUnit, 'I', "I", 'I');

@@ -5,9 +5,9 @@
 #ifndef TARVEL_PRICING_CUSTOMPROGRAMS_H
 #define TARVEL_PRICING_CUSTOMPROGRAMS_H
 
-#include "pricing/SystemParameters.h"
 #include <optional>
 
+#include "pricing/SystemParameters.h"
 #include "pricing/Trace.h"
 #include "tarvel/tarvel.h"
 
@@ -32,7 +32,8 @@ double BidPrice(double cost, double divisor);
 // The cost the bid-price program works from: the deviated I cost when a
 // deviated cost is in force; else the alternate cost when altCost is set;
 // else the I cost (with the freight amount when freight is added to cost).
-double BidPriceCost(const SystemParameters& params, const CItemUnit& itemUnit, const DeviatedCostData* devCost, bool altCost);
+double BidPriceCost(const SystemParameters& params, const CItemUnit& itemUnit,
+                    const DeviatedCostData* devCost, bool altCost);
 
 // The customer's price column letter: '1' to '4' name the item unit's price
 // levels 1 to 4 for produce pricing; any other letter means level 1.

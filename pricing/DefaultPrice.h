@@ -6,9 +6,9 @@
 #ifndef TARVEL_PRICING_DEFAULTPRICE_H
 #define TARVEL_PRICING_DEFAULTPRICE_H
 
-#include "pricing/Environment.h"
 #include <string_view>
 
+#include "pricing/Environment.h"
 #include "pricing/PricingEntryPoints.h"
 #include "pricing/Trace.h"
 

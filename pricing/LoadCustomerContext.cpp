@@ -55,8 +55,7 @@ bool ProductLineMarkupExists(const CustomerPricingContext& context, Trace* trace
 
 }  // namespace
 
-bool LoadCustomerPricingContext(const Environment& env, const char* customerNumber,
-                                Trace* trace) {
+bool LoadCustomerPricingContext(const Environment& env, const char* customerNumber, Trace* trace) {
     CustomerPricingContext& context = env.customer;
     std::string number = FixedText(customerNumber ? customerNumber : "", 6, true);
     if (context.m_customerNumber == number.c_str()) {

@@ -20,8 +20,9 @@ int QuotePrice(const Environment& env, QuotePriceData* request);
 int Round(CItemUnit* itemUnit, double* price);
 int GetDeviatedCostData(DeviatedCostData* request);
 int GetAllowanceData(AllowanceData* request);
-unsigned char ValidatePrice(const Environment& env, HWND parent, float* price, float costS, float costO, float costI,
-                            int method, unsigned char marginBase, float minMargin, float minPrice);
+unsigned char ValidatePrice(const Environment& env, HWND parent, float* price, float costS,
+                            float costO, float costI, int method, unsigned char marginBase,
+                            float minMargin, float minPrice);
 
 }  // namespace pricing
 

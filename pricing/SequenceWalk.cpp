@@ -266,6 +266,7 @@ const char* MethodName(SequenceMethod method) {
 }
 
 std::vector<SequenceStep> WorkingSteps(const CustomerPricingContext& c) {
+    // clang-format off
     const SequenceStep held[] = {
         {c.m_seqPriceContract, SequenceMethod::kPriceContract},
         {c.m_seqPurchaseContract, SequenceMethod::kPurchaseContract},
@@ -276,6 +277,7 @@ std::vector<SequenceStep> WorkingSteps(const CustomerPricingContext& c) {
         {c.m_seqMatrix, SequenceMethod::kMatrix},
         {c.m_seqCustom, SequenceMethod::kCustom},
     };
+    // clang-format on
     // Only the positions some method holds are visited, so that a step count
     // of any size costs nothing.
     std::vector<SequenceStep> steps;

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "pricing/Environment.h"
 #include "platform/ui/UserInterface.h"
+#include "pricing/Environment.h"
 #include "pricing/PriceRule.h"
 #include "tables/CControlDB.h"
 
@@ -43,8 +43,8 @@ struct Minimums {
 };
 
 // The system-parameter minimums (sales and off).
-void SystemMinimums(const SystemParameters& params, Minimums& m, double price, double costS, double costO, unsigned char marginBase,
-                    double minMargin) {
+void SystemMinimums(const SystemParameters& params, Minimums& m, double price, double costS,
+                    double costO, unsigned char marginBase, double minMargin) {
     if (minMargin > 0 && minMargin != 100.0)
         m.sales = MinimumOver(costS, minMargin, price);
     else if (params.m_bCheckSalesMargin && params.m_minSalesMargin != 100.0 && costS != 0)
@@ -80,8 +80,9 @@ bool ControlMinimum(Minimums& m, double price, double costS, double costO, doubl
 
 }  // namespace
 
-unsigned char ValidatePrice(const Environment& env, HWND parent, float* price, float costS, float costO, float costI,
-                            int method, unsigned char marginBase, float minMargin, float minPrice) {
+unsigned char ValidatePrice(const Environment& env, HWND parent, float* price, float costS,
+                            float costO, float costI, int method, unsigned char marginBase,
+                            float minMargin, float minPrice) {
     if (!price) return 0;
     const double p = *price;
 

@@ -26,7 +26,8 @@ namespace pricing {
 // ("F%  "). found = 1 with the price, unrounded.
 // Returns 0, whether or not a price was found; -1 when the item unit had to
 // be read and was not found, or the request is null.
-int WhsMarkupPrice(const Environment& env, WhsMarkupPriceData* request, DeviatedCostData* devCost, Trace* trace);
+int WhsMarkupPrice(const Environment& env, WhsMarkupPriceData* request, DeviatedCostData* devCost,
+                   Trace* trace);
 
 }  // namespace pricing
 

@@ -48,8 +48,10 @@ DateParse ParseDate(std::string_view text, int64_t* value) {
     long month = LeadingNumber(text.substr(0, first));
     long day = LeadingNumber(text.substr(first + 1, second - first - 1));
     long year = LeadingNumber(text.substr(second + 1));
-    if (year < 40) year += 2000;
-    else if (year >= 71 && year <= 99) year += 1900;
+    if (year < 40)
+        year += 2000;
+    else if (year >= 71 && year <= 99)
+        year += 1900;
     if (year < 1971) year = 1971;
     if (year > 2037) year = 2037;
     if (month < 1 || month > 12 || day < 1 || day > 31) return DateParse::kFailed;

@@ -129,10 +129,14 @@ void DecodeValue(Enc, const uint8_t* p, int width, double& v) {
 }
 
 void DecodeValue(Enc enc, const uint8_t* p, int, int32_t& v) {
-    if (enc == Enc::kShort) v = Load<int16_t>(p);
-    else if (enc == Enc::kFlag) v = p[0] == 'Y';
-    else if (enc == Enc::kFlagAnyCase) v = Upper(static_cast<char>(p[0])) == 'Y';
-    else v = Load<int32_t>(p);
+    if (enc == Enc::kShort)
+        v = Load<int16_t>(p);
+    else if (enc == Enc::kFlag)
+        v = p[0] == 'Y';
+    else if (enc == Enc::kFlagAnyCase)
+        v = Upper(static_cast<char>(p[0])) == 'Y';
+    else
+        v = Load<int32_t>(p);
 }
 
 void DecodeValue(Enc enc, const uint8_t* p, int, int64_t& v) {
@@ -164,24 +168,33 @@ void EncodeValue(Enc enc, uint8_t* p, int width, CString& v) {
 }
 
 void EncodeValue(Enc, uint8_t* p, int width, float& v) {
-    if (width == 8) Store<double>(p, v);
-    else Store<float>(p, v);
+    if (width == 8)
+        Store<double>(p, v);
+    else
+        Store<float>(p, v);
 }
 
 void EncodeValue(Enc, uint8_t* p, int width, double& v) {
-    if (width == 4) Store<float>(p, static_cast<float>(v));
-    else Store<double>(p, v);
+    if (width == 4)
+        Store<float>(p, static_cast<float>(v));
+    else
+        Store<double>(p, v);
 }
 
 void EncodeValue(Enc enc, uint8_t* p, int, int32_t& v) {
-    if (enc == Enc::kShort) Store<int16_t>(p, static_cast<int16_t>(v));
-    else if (enc == Enc::kFlag || enc == Enc::kFlagAnyCase) p[0] = v ? 'Y' : 'N';
-    else Store<int32_t>(p, v);
+    if (enc == Enc::kShort)
+        Store<int16_t>(p, static_cast<int16_t>(v));
+    else if (enc == Enc::kFlag || enc == Enc::kFlagAnyCase)
+        p[0] = v ? 'Y' : 'N';
+    else
+        Store<int32_t>(p, v);
 }
 
 void EncodeValue(Enc enc, uint8_t* p, int, int64_t& v) {
-    if (enc == Enc::kShort) Store<int16_t>(p, static_cast<int16_t>(v));
-    else Store<int32_t>(p, static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v))));
+    if (enc == Enc::kShort)
+        Store<int16_t>(p, static_cast<int16_t>(v));
+    else
+        Store<int32_t>(p, static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v))));
 }
 
 void EncodeValue(Enc, uint8_t* p, int, bool& v) { p[0] = v ? 'Y' : 'N'; }

@@ -11,7 +11,7 @@ void Put16(uint8_t* p, uint16_t v) {
 }  // namespace
 
 int CreateFromDefinition(CBtrieveDB& table, const char* path, const FileDefinition& file,
-                   std::span<const KeySegment> segments, int keyCount) {
+                         std::span<const KeySegment> segments, int keyCount) {
     std::vector<uint8_t> definition(16 + 16 * segments.size(), 0);
     Put16(&definition[0], file.recordLength);
     Put16(&definition[2], file.pageSize);

@@ -29,6 +29,6 @@ struct KeySegment {
 // Creates the table's file at path with this definition and, on success,
 // opens it. keyCount counts keys, not segments. Returns the status.
 int CreateFromDefinition(CBtrieveDB& table, const char* path, const FileDefinition& file,
-                   std::span<const KeySegment> segments, int keyCount);
+                         std::span<const KeySegment> segments, int keyCount);
 
 #endif

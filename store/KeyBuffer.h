@@ -11,8 +11,7 @@
 namespace store {
 
 // Copies text into key[0..width), upper-cased when upper, padded with pad.
-inline void Put(uint8_t* key, int width, std::string_view text, bool upper = true,
-                char pad = ' ') {
+inline void Put(uint8_t* key, int width, std::string_view text, bool upper = true, char pad = ' ') {
     store::PutText(key, width, text, upper, pad);
 }
 

@@ -14,14 +14,14 @@
 namespace store {
 
 template <class T>
-using MemberRef = std::variant<std::monostate,             // no member (gap, constant)
-                               CString& (*)(T&, int),      // text
-                               float& (*)(T&, int),        // 32-bit float
-                               double& (*)(T&, int),       // double
-                               int32_t& (*)(T&, int),      // 32-bit integer, BOOL
-                               int64_t& (*)(T&, int),      // dates in memory
-                               bool& (*)(T&, int),         // flags
-                               char& (*)(T&, int),         // one character
+using MemberRef = std::variant<std::monostate,                // no member (gap, constant)
+                               CString& (*)(T&, int),         // text
+                               float& (*)(T&, int),           // 32-bit float
+                               double& (*)(T&, int),          // double
+                               int32_t& (*)(T&, int),         // 32-bit integer, BOOL
+                               int64_t& (*)(T&, int),         // dates in memory
+                               bool& (*)(T&, int),            // flags
+                               char& (*)(T&, int),            // one character
                                unsigned char& (*)(T&, int)>;  // one byte
 
 template <auto P>

@@ -8,8 +8,8 @@ thread_local int t_lastStoreFailure = 0;
 uint32_t StoreFailedAnswers() { return t_storeFailed; }
 int LastStoreFailedStatus() { return t_lastStoreFailure; }
 
-int RecordManagerCall(int operation, void* positionBlock, void* data, uint16_t* length,
-                      void* key, int8_t keyNumber) {
+int RecordManagerCall(int operation, void* positionBlock, void* data, uint16_t* length, void* key,
+                      int8_t keyNumber) {
     uint32_t wide = length ? *length : 0;
     int status = RecordManager(static_cast<uint16_t>(operation), positionBlock, data, &wide, key,
                                255, keyNumber);

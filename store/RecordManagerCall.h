@@ -9,8 +9,8 @@
 // Calls the record manager with the key length 255. length may be null (0 is
 // passed); otherwise it carries the buffer size in and the returned length
 // out. Returns the record manager's status (0 success).
-int RecordManagerCall(int operation, void* positionBlock, void* data, uint16_t* length,
-                      void* key, int8_t keyNumber);
+int RecordManagerCall(int operation, void* positionBlock, void* data, uint16_t* length, void* key,
+                      int8_t keyNumber);
 
 // How many calls of this thread the record manager has answered with a
 // status that fails every call after it alike, until someone mends the

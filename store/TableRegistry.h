@@ -22,10 +22,10 @@
 using FieldList = std::vector<std::pair<std::string, std::string>>;
 
 struct TableInfo {
-    const char* fileName;                      // "CONTROL.DB"
-    std::unique_ptr<CBtrieveDB> (*make)();     // a fresh, closed table object
+    const char* fileName;                                        // "CONTROL.DB"
+    std::unique_ptr<CBtrieveDB> (*make)();                       // a fresh, closed table object
     FieldList (*describe)(const uint8_t* image, size_t length);  // one stored record, decoded
-    uint16_t maxRecordLength;                  // buffer size for reading any record
+    uint16_t maxRecordLength;  // buffer size for reading any record
 };
 
 // Every table of the system.

@@ -10,6 +10,7 @@ namespace {
 
 using R = CAllowance;
 
+// clang-format off
 const ImageField<R> kImage[] = {
     {0, 6, Enc::kTextUpper, TARVEL_MEMBER(R, m_customerNumber)},
     {6, 12, Enc::kTextUpper, TARVEL_MEMBER(R, m_itemNumber)},
@@ -17,14 +18,17 @@ const ImageField<R> kImage[] = {
     {21, 3, Enc::kZero},
     {24, 4, Enc::kFloat, TARVEL_MEMBER(R, m_amount)},
 };
+// clang-format on
 
 // A line; the amount is ten columns and a sign column.
+// clang-format off
 const LineField<R> kLine[] = {
     {0, 6, Col::kText, Mem<&R::m_customerNumber>},
     {6, 12, Col::kText, Mem<&R::m_itemNumber>},
     {18, 3, Col::kText, Mem<&R::m_unit>},
     {21, 10, Col::kNumber, Mem<&R::m_amount>},
 };
+// clang-format on
 
 }  // namespace
 

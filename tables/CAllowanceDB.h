@@ -12,7 +12,7 @@
 #include "tarvel/CString.h"
 
 class CAllowance : public CObject {
-public:
+  public:
     CString m_customerNumber;
     CString m_itemNumber;
     CString m_unit;
@@ -20,7 +20,7 @@ public:
 };
 
 class CAllowanceDB : public CCustomerItemTableDB {
-public:
+  public:
     static constexpr int kRecordLength = 28;
 
     CAllowanceDB() : CCustomerItemTableDB(kRecordLength) {}

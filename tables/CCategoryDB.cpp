@@ -16,6 +16,7 @@ using C = CCategory;
 
 // The record image without its last-margin flag (byte 44), which reads as
 // set unless it holds 'N' (see FlagFromImage).
+// clang-format off
 const ImageField<C> kImage[] = {
     {0, 5, Enc::kTextUpper, TARVEL_MEMBER(C, m_categoryCode)},
     {5, 3, Enc::kTextUpper, TARVEL_MEMBER(C, m_code3)},
@@ -23,12 +24,14 @@ const ImageField<C> kImage[] = {
     {38, 2, Enc::kTextUpper, TARVEL_MEMBER(C, m_code2)},
     {40, 4, Enc::kLong, TARVEL_MEMBER(C, m_number)},
 };
+// clang-format on
 constexpr size_t kFlagOffset = 44;
 
 // The record line: 51 columns (52 from version 777) and the line feed.
 // Columns 0-2 and 33-34 are not read. The last-margin flag at column 51
 // counts as set for any character but N.
 constexpr int kVersionFlag = 777;
+// clang-format off
 const LineField<C> kLine[] = {
     {3, 30, Col::kText, Mem<&C::m_description>},
     {35, 2, Col::kText, Mem<&C::m_code2>},
@@ -36,6 +39,7 @@ const LineField<C> kLine[] = {
     {43, 3, Col::kText, Mem<&C::m_code3>},
     {46, 5, Col::kText, Mem<&C::m_categoryCode>},
 };
+// clang-format on
 constexpr size_t kFlagColumn = 51;
 
 const KeySegment kKeys[] = {{1, 5, 0, recman::kKeyTypeString}};

@@ -18,17 +18,17 @@
 #include "tarvel/CString.h"
 
 class CCategory : public CObject {
-public:
+  public:
     CString m_categoryCode;  // upper case
     CString m_description;
-    CString m_code3;  // upper case
-    CString m_code2;  // upper case
+    CString m_code3;           // upper case
+    CString m_code2;           // upper case
     bool m_lastMargin = true;  // last-margin pricing allowed
     int32_t m_number = 0;
 };
 
 class CCategoryDB : public CBtrieveDB {
-public:
+  public:
     static constexpr int kRecordLength = 48;
     static constexpr int kCodeLength = 5;
 
@@ -54,7 +54,7 @@ public:
     // Deletes the category; a missing one is success (0).
     int DeleteCategory(const char* categoryCode);
 
-private:
+  private:
     int WriteCategory(CCategory& category, bool insert);
 };
 

@@ -15,6 +15,7 @@ using C = CChain;
 
 // The record image. Bytes 160-198, 201-211, 218-219 and 242-243 are not
 // written here and keep what the file holds.
+// clang-format off
 const ImageField<C> kImage[] = {
     {0, 4, Enc::kTextUpper, TARVEL_MEMBER(C, m_chainCode)},
     {4, 14, Enc::kText, TARVEL_MEMBER(C, m_chainText14)},
@@ -34,8 +35,10 @@ const ImageField<C> kImage[] = {
     {227, 1, Enc::kFlagAnyCase, TARVEL_MEMBER(C, m_chainFlagD)},
     {228, 14, Enc::kText, TARVEL_MEMBER(C, m_chainText14b)},
 };
+// clang-format on
 
 // The update line: 253 columns and the line feed.
+// clang-format off
 const LineField<C> kLine[] = {
     {0, 4, Col::kText, Mem<&C::m_chainCode>},
     {4, 14, Col::kText, Mem<&C::m_chainText14>},
@@ -57,8 +60,10 @@ const LineField<C> kLine[] = {
     {238, 1, Col::kFlagAnyCase, Mem<&C::m_chainFlagD>},
     {239, 14, Col::kText, Mem<&C::m_chainText14b>},
 };
+// clang-format on
 
 // The export line: the update line's columns, field for field.
+// clang-format off
 const ExportField<C> kExport[] = {
     {4, Out::kText, Mem<&C::m_chainCode>},
     {14, Out::kText, Mem<&C::m_chainText14>},
@@ -80,6 +85,7 @@ const ExportField<C> kExport[] = {
     {1, Out::kFlag, Mem<&C::m_chainFlagD>},
     {14, Out::kText, Mem<&C::m_chainText14b>},
 };
+// clang-format on
 
 const KeySegment kKeys[] = {{1, 4, 0, recman::kKeyTypeString}};
 

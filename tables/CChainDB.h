@@ -18,7 +18,7 @@
 #include "tarvel/CString.h"
 
 class CChain : public CObject {
-public:
+  public:
     CString m_chainCode;  // upper case
     CString m_chainText14;
     CString m_chainName;
@@ -41,7 +41,7 @@ public:
 };
 
 class CChainDB : public CBtrieveDB {
-public:
+  public:
     static constexpr int kRecordLength = 244;
     static constexpr int kCodeLength = 4;
 
@@ -71,7 +71,7 @@ public:
     // Deletes the chain; a missing chain is success (0).
     int DeleteChain(const char* chainCode);
 
-private:
+  private:
     int WriteChain(CChain& chain, bool insert);
 };
 

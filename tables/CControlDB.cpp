@@ -16,6 +16,7 @@ using namespace store;
 
 namespace {
 
+// clang-format off
 const ImageField<CControl> kImage[] = {
     {0, 30, Enc::kTextUpper, TARVEL_MEMBER(CControl, m_strKey)},
     {30, 1, Enc::kByte, TARVEL_MEMBER(CControl, m_type)},
@@ -24,6 +25,7 @@ const ImageField<CControl> kImage[] = {
     {40, 8, Enc::kDouble, TARVEL_MEMBER(CControl, m_dValue)},
     {48, 256, Enc::kTextUpper, TARVEL_MEMBER(CControl, m_strValue)},
 };
+// clang-format on
 
 const KeySegment kKeys[] = {{1, 30, 0, recman::kKeyTypeString}};
 

@@ -16,7 +16,7 @@
 #include "tarvel/CString.h"
 
 class CControl : public CObject {
-public:
+  public:
     CString m_strKey;
     char m_type = ' ';
     bool m_bValue = false;
@@ -26,7 +26,7 @@ public:
 };
 
 class CControlDB : public CBtrieveDB {
-public:
+  public:
     static constexpr int kRecordLength = 304;
     static constexpr int kKeyLength = 30;
 

@@ -19,6 +19,7 @@ using C = CCustomer;
 // The record image. Bytes 246-247, 277-279, 293-295, 337-339, 390-391, 479
 // and 501-503 carry nothing. m_custText8 keeps bytes 328-330 only: 331-335
 // hold m_custCharA and m_custNumberE.
+// clang-format off
 const ImageField<C> kImage[] = {
     {0, 2, Enc::kText, TARVEL_MEMBER(C, m_custPrefix)},
     {2, 6, Enc::kTextUpper, TARVEL_MEMBER(C, m_customerNumber)},
@@ -94,11 +95,13 @@ const ImageField<C> kImage[] = {
     {496, 4, Enc::kLong, TARVEL_MEMBER(C, m_custNumberC)},
     {500, 1, Enc::kFlag, TARVEL_MEMBER(C, m_custFlagG)},
 };
+// clang-format on
 
 // The update line: 616 characters below version 777 (newline at 615), 623
 // from 777 on. Numbers are followed by their sign column.
 constexpr int kVersionFlagG = 777;
 
+// clang-format off
 const LineField<C> kLine[] = {
     {0, 25, Col::kText, Mem<&C::m_address>, 3},
     {75, 10, Col::kNumber, MemAt<&C::m_custAmount, 2>, 4},
@@ -183,12 +186,14 @@ const LineField<C> kLine[] = {
     {615, 1, Col::kFlag, Mem<&C::m_custFlagG>, 1, kVersionFlagG},
     {616, 5, Col::kNumber, Mem<&C::m_custNumberC>, 1, kVersionFlagG},
 };
+// clang-format on
 
 // The export line: the columns of the update line of version 777 and later.
 // A field that the record holds narrower than its line columns (the code
 // list, m_custCode2, m_custText8) is written at its stored width and
 // followed by blanks, so that it reads back the same; columns the update
 // line does not read are blank. Phones are written as their digits.
+// clang-format off
 const ExportField<C> kExport[] = {
     {25, Out::kText, Mem<&C::m_address>, 3},
     {10, Out::kAmount, MemAt<&C::m_custAmount, 2>, 4},
@@ -281,7 +286,9 @@ const ExportField<C> kExport[] = {
     {1, Out::kFlag, Mem<&C::m_custFlagG>},
     {5, Out::kInt, Mem<&C::m_custNumberC>},
 };
+// clang-format on
 
+// clang-format off
 const KeySegment kKeys[] = {
     {3, 6, 0, recman::kKeyTypeString},
     {9, 25, recman::kKeyDuplicates | recman::kKeyModifiable, recman::kKeyTypeString},
@@ -289,6 +296,7 @@ const KeySegment kKeys[] = {
     {38, 8, recman::kKeyDuplicates | recman::kKeyModifiable, recman::kKeyTypeString},
     {34, 12, recman::kKeyDuplicates | recman::kKeyModifiable, recman::kKeyTypeString},
 };
+// clang-format on
 
 // Width of each key's text; the name (key 1) is matched as given, the
 // others upper-cased.

@@ -25,8 +25,8 @@ int CCustomerItemTableDB::ReadCustomerItem(const char* customerNumber, const cha
     return ReadImage(recman::kGetEqual, kCustomerItemKey, image);
 }
 
-void CCustomerItemTableDB::ProcessRecordLine(
-    char firstChar, const std::function<void(std::string_view)>& onLine) {
+void CCustomerItemTableDB::ProcessRecordLine(char firstChar,
+                                             const std::function<void(std::string_view)>& onLine) {
     // With no delete form, the whole line stands where a delete line's key
     // would: a newline in the last column completes it.
     ProcessFixedLine(firstChar, GetUpdateLineLength() - 1, onLine, onLine);

@@ -13,7 +13,7 @@
 #include "tables/CFixedRecordDB.h"
 
 class CCustomerItemTableDB : public CFixedRecordDB {
-public:
+  public:
     static constexpr int kCustomerItemKey = 1;
 
     // Opens the update file as every table does and then replaces the table
@@ -25,7 +25,7 @@ public:
     bool OpenUpdateFile(const char* fileName, uint32_t startOffset, int version,
                         bool rebuild) override;
 
-protected:
+  protected:
     using CFixedRecordDB::CFixedRecordDB;
 
     // Creates the file at path (this table's record length, the two keys)

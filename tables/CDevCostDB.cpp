@@ -10,6 +10,7 @@ namespace {
 
 using R = CDevCost;
 
+// clang-format off
 const ImageField<R> kImage[] = {
     {0, 6, Enc::kTextUpper, TARVEL_MEMBER(R, m_customerNumber)},
     {6, 12, Enc::kTextUpper, TARVEL_MEMBER(R, m_itemNumber)},
@@ -22,8 +23,10 @@ const ImageField<R> kImage[] = {
     {36, 4, Enc::kFloat, TARVEL_MEMBER(R, m_costS)},
     {40, 4, Enc::kFloat, TARVEL_MEMBER(R, m_amount), 3},
 };
+// clang-format on
 
 // A line; amounts are ten columns and a sign column.
+// clang-format off
 const LineField<R> kLine[] = {
     {0, 6, Col::kText, Mem<&R::m_customerNumber>},
     {6, 12, Col::kText, Mem<&R::m_itemNumber>},
@@ -33,6 +36,7 @@ const LineField<R> kLine[] = {
     {43, 10, Col::kNumber, Mem<&R::m_costS>},
     {54, 10, Col::kNumber, Mem<&R::m_amount>, 3, 1026},
 };
+// clang-format on
 
 }  // namespace
 

@@ -13,7 +13,7 @@
 #include "tarvel/CString.h"
 
 class CDevCost : public CObject {
-public:
+  public:
     CString m_customerNumber;
     CString m_itemNumber;
     CString m_unit;
@@ -25,7 +25,7 @@ public:
 };
 
 class CDevCostDB : public CCustomerItemTableDB {
-public:
+  public:
     static constexpr int kRecordLength = 52;
 
     CDevCostDB() : CCustomerItemTableDB(kRecordLength) {}

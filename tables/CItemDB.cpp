@@ -23,6 +23,7 @@ namespace {
 // The fixed part of the record; bytes 30-31, 45-47, 73-75, 82-83, 147,
 // 173-175, 183, 257-259, 343 and 373-375 carry nothing. The note follows at
 // 384 (EncodeItem / DecodeNote).
+// clang-format off
 const ImageField<CItem> kImage[] = {
     {0, 12, Enc::kTextUpper, TARVEL_MEMBER(CItem, m_itemNumber)},
     {12, 3, Enc::kTextUpper, TARVEL_MEMBER(CItem, m_groupCode)},
@@ -78,11 +79,13 @@ const ImageField<CItem> kImage[] = {
     {376, 4, Enc::kLong, TARVEL_MEMBER(CItem, m_numberG)},
     {380, 4, Enc::kFloat, TARVEL_MEMBER(CItem, m_amountY)},
 };
+// clang-format on
 
 // The fixed part of an update line (numbers are followed by a sign column).
 // Three layouts: below 777 the line ends after column 367; from 777 after
 // 482, with the 50-character description replacing the one at 101; from 1025
 // after 536. The note runs from there to the newline.
+// clang-format off
 const LineField<CItem> kLine[] = {
     {0, 10, Col::kNumber, MemAt<&CItem::m_amount, 0>},
     {11, 1, Col::kFlag, Mem<&CItem::m_flagA>},
@@ -145,8 +148,10 @@ const LineField<CItem> kLine[] = {
     {501, 10, Col::kNumber, Mem<&CItem::m_amountY>, 1, 1025},
     {512, 25, Col::kText, Mem<&CItem::m_text25>, 1, 1025},
 };
+// clang-format on
 
 constexpr uint16_t kAltKey = kKeyDuplicates | kKeyModifiable | kKeyExtendedType;
+// clang-format off
 const KeySegment kKeys[] = {
     {1, 12, kKeyExtendedType, kKeyTypeString},         // 0: item number
     {16, 5, kAltKey | kKeySegmented, kKeyTypeString},  // 1: category,
@@ -155,6 +160,7 @@ const KeySegment kKeys[] = {
     {13, 8, kAltKey | kKeySegmented, kKeyTypeString},  // 3: group and category,
     {1, 12, kAltKey, kKeyTypeString},                  //    item number
 };
+// clang-format on
 
 // Writes item over image (bytes no field covers keep their values; texts
 // blank-padded) and returns the record's length: the note, cut at 4096
@@ -172,7 +178,7 @@ CString DecodeNote(const uint8_t* image, size_t length) {
     size_t end = std::min(length, size_t{CItemDB::kMaxRecordLength});
     if (end <= size_t{CItemDB::kNoteOffset}) return CString();
     return store::GetText(image + CItemDB::kNoteOffset,
-                           static_cast<int>(end - CItemDB::kNoteOffset), false);
+                          static_cast<int>(end - CItemDB::kNoteOffset), false);
 }
 
 void DecodeItem(const uint8_t* image, size_t length, CItem& item) {
@@ -205,7 +211,8 @@ const TableInfo& ItemTableInfo() {
 }
 
 int CItemDB::Create(const char* path) {
-    return CreateFromDefinition(*this, path, {kFixedLength, 1024, recman::kFileVariableLength}, kKeys, 4);
+    return CreateFromDefinition(*this, path, {kFixedLength, 1024, recman::kFileVariableLength},
+                                kKeys, 4);
 }
 
 int CItemDB::GetUpdateLineLength() {

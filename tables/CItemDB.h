@@ -19,7 +19,7 @@
 #include "tarvel/CString.h"
 
 class CItem : public CObject {
-public:
+  public:
     CString m_code4, m_text15, m_code2, m_categoryCode, m_altKey, m_description, m_itemNumber,
         m_code3, m_groupCode, m_note, m_code3b, m_code3c, m_itemRef1, m_itemRef2;
     CString m_pairCode[3];  // the item's unit codes; history is kept only for these
@@ -41,7 +41,7 @@ public:
 };
 
 class CItemDB : public CBtrieveDB {
-public:
+  public:
     static constexpr int kFixedLength = 387;  // the file's record length
     static constexpr int kNoteOffset = 384;
     static constexpr int kMaxNote = 4096;
@@ -80,7 +80,7 @@ public:
     // Deletes the item; a missing item is success (0).
     int DeleteItem(const char* itemNumber);
 
-private:
+  private:
     void PutKey(const char* itemNumber);
 };
 

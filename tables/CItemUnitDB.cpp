@@ -22,6 +22,7 @@ namespace {
 using U = CItemUnit;
 
 // The record; bytes 26-27, 121-123 and 285-287 carry nothing.
+// clang-format off
 const ImageField<U> kImage[] = {
     {0, 12, Enc::kTextUpper, TARVEL_MEMBER(U, m_itemNumber)},
     {12, 1, Enc::kChar, TARVEL_MEMBER(U, m_unitKeyChar)},
@@ -63,10 +64,12 @@ const ImageField<U> kImage[] = {
     {316, 20, Enc::kTextUpper, TARVEL_MEMBER(U, m_unitText20A)},
     {336, 20, Enc::kTextUpper, TARVEL_MEMBER(U, m_unitText20B)},
 };
+// clang-format on
 
 // An update line (numbers are followed by a sign column). Below version 770
 // it ends after column 450, then after 461 (770), 502 (777), 522 (1024) and
 // 542 (1025). Columns 131-133 are superseded by the matrix code at 416.
+// clang-format off
 const LineField<U> kLine[] = {
     {0, 10, Col::kText, Mem<&U::m_unitKey10>},
     {10, 1, Col::kFlag, Mem<&U::m_unitFlagC>},
@@ -108,13 +111,16 @@ const LineField<U> kLine[] = {
     {503, 20, Col::kText, Mem<&U::m_unitText20A>, 1, 1024},
     {523, 20, Col::kText, Mem<&U::m_unitText20B>, 1, 1025},
 };
+// clang-format on
 
+// clang-format off
 const KeySegment kKeys[] = {
     {1, 13, kKeyDuplicates | kKeyModifiable, kKeyTypeString},  // 0: item number, key character
     {1, 12, kKeyDuplicates, kKeyTypeString},                   // 1: item number
     {1, 12, kKeySegmented, kKeyTypeString},                    // 2: item number,
     {14, 3, 0, kKeyTypeString},                                //    unit
 };
+// clang-format on
 
 constexpr int kKeyItemUnit = 2;
 constexpr int kKeyWidths[] = {13, 12, 15};

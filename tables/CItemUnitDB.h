@@ -18,7 +18,7 @@
 #include "tarvel/Records.h"
 
 class CItemUnitDB : public CBtrieveDB {
-public:
+  public:
     static constexpr int kRecordLength = 356;
 
     CString GetFileName() override { return "ITEMUNIT.DB"; }

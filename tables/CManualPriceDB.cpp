@@ -21,6 +21,7 @@ namespace {
 using M = CManualPrice;
 
 // The record; bytes 73-75 and 86-87 carry nothing.
+// clang-format off
 const ImageField<M> kImage[] = {
     {0, 4, Enc::kTextUpper, TARVEL_MEMBER(M, m_chainCode)},
     {4, 8, Enc::kTextUpper, TARVEL_MEMBER(M, m_groupCode)},
@@ -35,8 +36,10 @@ const ImageField<M> kImage[] = {
     {84, 1, Enc::kChar, TARVEL_MEMBER(M, m_methodLetter)},
     {85, 1, Enc::kFlag, TARVEL_MEMBER(M, m_bNoQuote)},
 };
+// clang-format on
 
 // An add-or-change line: always a customer's own quote (no chain, no group).
+// clang-format off
 const LineField<M> kLine[] = {
     {0, 6, Col::kText, Mem<&M::m_customerNumber>},
     {6, 12, Col::kText, Mem<&M::m_itemNumber>},
@@ -46,6 +49,7 @@ const LineField<M> kLine[] = {
     {57, 10, Col::kNumber, Mem<&M::m_value>},
     {68, 4, Col::kText, Mem<&M::m_priceCode>},
 };
+// clang-format on
 constexpr size_t kLineQuoteNumber = 21;
 
 const KeySegment kKeys[] = {

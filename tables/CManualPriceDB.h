@@ -21,7 +21,7 @@
 #include "tarvel/Records.h"
 
 class CManualPriceDB : public CBtrieveDB {
-public:
+  public:
     static constexpr int kRecordLength = 88;
     static constexpr int kKeyLength = 33;          // chain, group, customer, item, unit
     static constexpr int kQuoteNumberLength = 35;  // customer, item, unit, stamp
@@ -79,7 +79,7 @@ public:
     // value held within +-9999.99 (a value that is not a number: 0).
     static float ClampValue(float value);
 
-private:
+  private:
     void PutKey(const char* chain, const char* group, const char* customer, const char* item,
                 const char* unit);
     // Reads the record of m_key into image: 0, 4, 3 or 22.

@@ -14,22 +14,26 @@ namespace {
 using C = CPriceCode;
 
 // The record image; bytes 29-31 are reserved.
+// clang-format off
 const ImageField<C> kImage[] = {
     {0, 4, Enc::kTextUpper, TARVEL_MEMBER(C, m_priceCode)},
     {4, 25, Enc::kText, TARVEL_MEMBER(C, m_description)},
     {32, 4, Enc::kLong, TARVEL_MEMBER(C, m_matrixColumn)},
     {36, 4, Enc::kLong, TARVEL_MEMBER(C, m_marketLevel)},
 };
+// clang-format on
 
 // The record line: 41 columns and the line feed, the code at its end.
 // Columns 0-1 are not read. The two numbers are plain decimal digits with
 // no sign column (a text column read into a number member).
+// clang-format off
 const LineField<C> kLine[] = {
     {2, 5, Col::kText, Mem<&C::m_matrixColumn>},
     {7, 25, Col::kText, Mem<&C::m_description>},
     {32, 5, Col::kText, Mem<&C::m_marketLevel>},
     {37, 4, Col::kText, Mem<&C::m_priceCode>},
 };
+// clang-format on
 
 const KeySegment kKeys[] = {{1, 4, 0, recman::kKeyTypeString}};
 

@@ -13,7 +13,7 @@
 #include "tarvel/CString.h"
 
 class CPriceCode : public CObject {
-public:
+  public:
     CString m_priceCode;  // upper case
     CString m_description;
     // Column of the pricing matrix, 1 to 20, and market level, 1 to 10 (the
@@ -24,7 +24,7 @@ public:
 };
 
 class CPriceCodeDB : public CBtrieveDB {
-public:
+  public:
     static constexpr int kRecordLength = 40;
     static constexpr int kCodeLength = 4;
 
@@ -54,7 +54,7 @@ public:
     // Deletes the code; a missing code is success (0).
     int DeletePriceCode(const char* priceCode);
 
-private:
+  private:
     int ReadCode(int operation, CPriceCode& code);
     int WriteCode(CPriceCode& code, bool insert);
 };

@@ -15,6 +15,7 @@ namespace {
 
 using R = CPriceContract;
 
+// clang-format off
 const ImageField<R> kImage[] = {
     {0, 15, Enc::kTextUpper, TARVEL_MEMBER(R, m_contractNumber)},
     {15, 6, Enc::kTextUpper, TARVEL_MEMBER(R, m_customerNumber)},
@@ -37,8 +38,10 @@ const ImageField<R> kImage[] = {
     {82, 4, Enc::kTextUpper, TARVEL_MEMBER(R, m_priceCode)},
     {86, 2, Enc::kZero},
 };
+// clang-format on
 
 // A record line; numbers are ten columns and a sign column.
+// clang-format off
 const LineField<R> kLine[] = {
     {0, 5, Col::kSkip},
     {5, 6, Col::kText, Mem<&R::m_customerNumber>},
@@ -64,9 +67,11 @@ const LineField<R> kLine[] = {
     {142, 15, Col::kText, Mem<&R::m_contractNumber>},
     {157, 4, Col::kText, Mem<&R::m_priceCode>, 1, 515},  // replaces the two-character code
 };
+// clang-format on
 
 // The export line: 117 columns; amounts "%10.2f" of the absolute value and a
 // sign column.
+// clang-format off
 const ExportField<R> kExport[] = {
     {5, Out::kText, Mem<&R::m_contractNumber>},
     {6, Out::kText, Mem<&R::m_customerNumber>},
@@ -87,8 +92,10 @@ const ExportField<R> kExport[] = {
     {2, Out::kText, Mem<&R::m_priceCode>},
     {6, Out::kText, Mem<&R::m_contractNumber>},
 };
+// clang-format on
 
 constexpr uint16_t kDupMod = recman::kKeyDuplicates | recman::kKeyModifiable;
+// clang-format off
 const KeySegment kKeys[] = {
     {1, 15, 0, recman::kKeyTypeString},
     {16, 6, kDupMod | recman::kKeySegmented, recman::kKeyTypeString},
@@ -96,6 +103,7 @@ const KeySegment kKeys[] = {
     {30, 19, kDupMod, recman::kKeyTypeString},
     {22, 27, kDupMod, recman::kKeyTypeString},
 };
+// clang-format on
 
 constexpr int kContractWidth = 15;
 constexpr int kCustomerWidth = 6;

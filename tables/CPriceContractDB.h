@@ -21,7 +21,7 @@
 #include "tarvel/Records.h"
 
 class CPriceContractDB : public CContractTableDB {
-public:
+  public:
     static constexpr int kRecordLength = 88;
     static constexpr int kGroupKey = 3;
 
@@ -66,7 +66,7 @@ public:
     // Deletes the contract with that number; 0 also when there is none.
     int DeleteContract(const char* contractNumber);
 
-private:
+  private:
     // One level of FindContract: reads the first contract with m_key on
     // keyNumber (1 or 3) and tests that it applies at now.
     int FindValid(int keyNumber, int64_t now, CPriceContract& record);

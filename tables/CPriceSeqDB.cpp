@@ -17,6 +17,7 @@ constexpr int kChainLength = 4;
 constexpr int kNumberLength = 6;
 
 // The record image; bytes 70-71 are reserved.
+// clang-format off
 const ImageField<C> kImage[] = {
     {0, 4, Enc::kTextUpper, TARVEL_MEMBER(C, m_chainCode)},
     {4, 6, Enc::kTextUpper, TARVEL_MEMBER(C, m_customerNumber)},
@@ -32,9 +33,11 @@ const ImageField<C> kImage[] = {
     {100, 4, Enc::kLong, TARVEL_MEMBER(C, m_specialPrice)},
     {104, 4, Enc::kLong, TARVEL_MEMBER(C, m_custom)},
 };
+// clang-format on
 
 // The record line: 124 columns and the line feed. Each position is five
 // digits and a sign column ('-' negative).
+// clang-format off
 const LineField<C> kLine[] = {
     {0, 4, Col::kText, Mem<&C::m_chainCode>},
     {4, 6, Col::kText, Mem<&C::m_customerNumber>},
@@ -50,6 +53,7 @@ const LineField<C> kLine[] = {
     {88, 5, Col::kNumber, Mem<&C::m_custom>},
     {94, 30, Col::kText, Mem<&C::m_customProgram>},
 };
+// clang-format on
 
 const uint16_t kKeyFlags = recman::kKeyDuplicates | recman::kKeyModifiable;
 const KeySegment kKeys[] = {
@@ -100,7 +104,7 @@ int CPriceSeqDB::GetPriceSeq(const char* chainCode, const char* customerNumber, 
 
 int CPriceSeqDB::LookupSequence(const char* chainCode, const char* customerNumber, CPriceSeq& seq) {
     int rc = GetPriceSeq("", customerNumber, seq);
-    if (rc == 0 || tables::IsBlank(chainCode ? chainCode : "")) return rc;
+    if (rc == 0 || tables::HasOnlyBlanks(chainCode ? chainCode : "")) return rc;
     return GetPriceSeq(chainCode, "", seq);
 }
 

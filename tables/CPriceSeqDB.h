@@ -20,7 +20,7 @@
 #include "tarvel/CString.h"
 
 class CPriceSeq : public CObject {
-public:
+  public:
     CString m_customerNumber;  // upper case; blank for a chain's record
     CString m_chainCode;       // upper case; blank for a customer's own record
     CString m_description;
@@ -37,7 +37,7 @@ public:
 };
 
 class CPriceSeqDB : public CBtrieveDB {
-public:
+  public:
     static constexpr int kRecordLength = 108;
     static constexpr int kKeyLength = 10;  // key 2: chain code (4), customer number (6)
 
@@ -74,7 +74,7 @@ public:
     // number, 10 characters); a missing record is success (0).
     int DeletePriceSeq(const char* keyText);
 
-private:
+  private:
     void PutKey(const char* chainCode, const char* customerNumber);
     int ReadSequence(CPriceSeq& seq);
     int WriteSequence(CPriceSeq& seq, bool insert);

@@ -14,21 +14,25 @@ namespace {
 using C = CPricing;
 
 // The record image; bytes 34-35 are reserved.
+// clang-format off
 const ImageField<C> kImage[] = {
     {0, 13, Enc::kTextUpper, TARVEL_MEMBER(C, m_matrixCode)},
     {13, 1, Enc::kByte, TARVEL_MEMBER(C, m_methodLetter), CPricing::kColumns},
     {33, 1, Enc::kByte, TARVEL_MEMBER(C, m_costLetter)},
     {36, 4, Enc::kFloat, TARVEL_MEMBER(C, m_value), CPricing::kColumns},
 };
+// clang-format on
 
 // The record line: 375 columns and the line feed. Columns 13-133 are not
 // read; each value is ten columns and a sign column.
+// clang-format off
 const LineField<C> kLine[] = {
     {0, 13, Col::kText, Mem<&C::m_matrixCode>},
     {134, 1, Col::kCharUpper, Mem<&C::m_costLetter>},
     {135, 10, Col::kNumber, Mem<&C::m_value>, CPricing::kColumns},
     {355, 1, Col::kCharUpper, Mem<&C::m_methodLetter>, CPricing::kColumns},
 };
+// clang-format on
 
 const KeySegment kKeys[] = {{1, 13, 0, recman::kKeyTypeString}};
 

@@ -15,7 +15,7 @@
 #include "tarvel/CString.h"
 
 class CPricing : public CObject {
-public:
+  public:
     static constexpr int kColumns = 20;
 
     CPricing();
@@ -28,7 +28,7 @@ public:
 };
 
 class CPricingDB : public CBtrieveDB {
-public:
+  public:
     static constexpr int kRecordLength = 116;
     static constexpr int kCodeLength = 13;
 
@@ -57,7 +57,7 @@ public:
     // Deletes the record of matrixCode; a missing record is success (0).
     int DeletePricing(const char* matrixCode);
 
-private:
+  private:
     int WritePricing(CPricing& pricing, bool insert);
 };
 

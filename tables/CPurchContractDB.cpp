@@ -14,6 +14,7 @@ namespace {
 
 using R = CPurchContract;
 
+// clang-format off
 const ImageField<R> kImage[] = {
     {0, 5, Enc::kTextUpper, TARVEL_MEMBER(R, m_contractNumber)},
     {5, 6, Enc::kTextUpper, TARVEL_MEMBER(R, m_customerNumber)},
@@ -24,8 +25,10 @@ const ImageField<R> kImage[] = {
     {32, 4, Enc::kFloat, TARVEL_MEMBER(R, m_remainingQuantity)},
     {36, 4, Enc::kFloat, TARVEL_MEMBER(R, m_contractPrice)},
 };
+// clang-format on
 
 // A record line; numbers are ten columns and a sign column.
+// clang-format off
 const LineField<R> kLine[] = {
     {0, 4, Col::kText, Mem<&R::m_chainCode>},
     {4, 6, Col::kText, Mem<&R::m_customerNumber>},
@@ -35,14 +38,17 @@ const LineField<R> kLine[] = {
     {30, 10, Col::kNumber, Mem<&R::m_remainingQuantity>},
     {41, 10, Col::kNumber, Mem<&R::m_contractPrice>},
 };
+// clang-format on
 
 constexpr uint16_t kDupMod = recman::kKeyDuplicates | recman::kKeyModifiable;
+// clang-format off
 const KeySegment kKeys[] = {
     {1, 5, 0, recman::kKeyTypeString},
     {6, 6, kDupMod | recman::kKeySegmented, recman::kKeyTypeString},
     {16, 15, kDupMod, recman::kKeyTypeString},
     {12, 19, kDupMod, recman::kKeyTypeString},
 };
+// clang-format on
 
 constexpr int kContractWidth = 5;
 constexpr int kCustomerWidth = 6;

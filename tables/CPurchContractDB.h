@@ -15,7 +15,7 @@
 #include "tarvel/CString.h"
 
 class CPurchContract : public CObject {
-public:
+  public:
     CString m_contractNumber;
     CString m_customerNumber;
     CString m_chainCode;
@@ -26,7 +26,7 @@ public:
 };
 
 class CPurchContractDB : public CContractTableDB {
-public:
+  public:
     static constexpr int kRecordLength = 40;
 
     CPurchContractDB() : CContractTableDB(kRecordLength) {}

@@ -12,20 +12,24 @@ using namespace store;
 
 namespace {
 
+// clang-format off
 const ImageField<CRound> kImage[] = {
     {0, 1, Enc::kChar, TARVEL_MEMBER(CRound, m_code)},
     {1, 10, Enc::kText, TARVEL_MEMBER(CRound, m_description)},
     {12, 4, Enc::kLong, TARVEL_MEMBER(CRound, m_increment)},
     {16, 1, Enc::kFlagAnyCase, TARVEL_MEMBER(CRound, m_bCeiling)},
 };
+// clang-format on
 
 // An update line: the increment is five digits and a sign column.
+// clang-format off
 const LineField<CRound> kLine[] = {
     {0, 1, Col::kCharUpper, Mem<&CRound::m_code>},
     {1, 10, Col::kText, Mem<&CRound::m_description>},
     {11, 5, Col::kNumber, Mem<&CRound::m_increment>},
     {17, 1, Col::kFlagAnyCase, Mem<&CRound::m_bCeiling>},
 };
+// clang-format on
 
 const KeySegment kKeys[] = {{1, 1, 0, recman::kKeyTypeString}};
 

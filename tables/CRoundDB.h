@@ -21,7 +21,7 @@
 #include "tarvel/Records.h"
 
 class CRound : public CObject {
-public:
+  public:
     char m_code = ' ';
     CString m_description;
     int32_t m_increment = 0;  // cents; 0 or less: no rule of increments
@@ -29,7 +29,7 @@ public:
 };
 
 class CRoundDB : public CBtrieveDB {
-public:
+  public:
     static constexpr int kRecordLength = 20;
 
     CString GetFileName() override { return "ROUND.DB"; }
@@ -57,7 +57,7 @@ public:
     // Deletes the rule of code; a missing rule is success (0).
     int DeleteRule(char code);
 
-private:
+  private:
     void PutKey(char code);
 };
 

@@ -14,6 +14,7 @@ namespace {
 
 using R = CSpecialCust;
 
+// clang-format off
 const ImageField<R> kImage[] = {
     {0, 6, Enc::kTextUpper, TARVEL_MEMBER(R, m_customerNumber)},
     {6, 4, Enc::kTextUpper, TARVEL_MEMBER(R, m_chainCode)},
@@ -21,7 +22,9 @@ const ImageField<R> kImage[] = {
     {18, 6, Enc::kTextUpper, TARVEL_MEMBER(R, m_specialNumber)},
     {24, 1, Enc::kFlag, TARVEL_MEMBER(R, m_bInclude)},
 };
+// clang-format on
 
+// clang-format off
 const LineField<R> kLine[] = {
     {0, 6, Col::kText, Mem<&R::m_customerNumber>},
     {6, 4, Col::kText, Mem<&R::m_chainCode>},
@@ -29,8 +32,10 @@ const LineField<R> kLine[] = {
     {18, 6, Col::kText, Mem<&R::m_specialNumber>},
     {24, 1, Col::kFlagAnyCase, Mem<&R::m_bInclude>},
 };
+// clang-format on
 
 // The export line has the columns of the update line.
+// clang-format off
 const ExportField<R> kExport[] = {
     {6, Out::kText, Mem<&R::m_customerNumber>},
     {4, Out::kText, Mem<&R::m_chainCode>},
@@ -38,6 +43,7 @@ const ExportField<R> kExport[] = {
     {6, Out::kText, Mem<&R::m_specialNumber>},
     {1, Out::kFlag, Mem<&R::m_bInclude>},
 };
+// clang-format on
 
 const KeySegment kKeys[] = {
     {19, 6, recman::kKeyDuplicates, recman::kKeyTypeString},

@@ -16,7 +16,7 @@
 #include "tarvel/CString.h"
 
 class CSpecialCust : public CObject {
-public:
+  public:
     CString m_specialNumber;
     CString m_customerNumber;
     CString m_chainCode;
@@ -25,7 +25,7 @@ public:
 };
 
 class CSpecialCustDB : public CFixedRecordDB {
-public:
+  public:
     static constexpr int kRecordLength = 25;
     static constexpr int kListKey = 1;
     static constexpr int kListKeyLength = 24;

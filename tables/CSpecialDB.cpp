@@ -15,6 +15,7 @@ namespace {
 
 using R = CSpecial;
 
+// clang-format off
 const ImageField<R> kImage[] = {
     {0, 6, Enc::kTextUpper, TARVEL_MEMBER(R, m_specialNumber)},
     {6, 12, Enc::kTextUpper, TARVEL_MEMBER(R, m_itemNumber)},
@@ -31,8 +32,10 @@ const ImageField<R> kImage[] = {
     {48, 1, Enc::kFlag, TARVEL_MEMBER(R, m_bSpecialPrice)},
     {49, 3, Enc::kZero},
 };
+// clang-format on
 
 // A record line; amounts are ten columns and a sign column.
+// clang-format off
 const LineField<R> kLine[] = {
     {0, 8, Col::kSkip},
     {8, 10, Col::kNumber, Mem<&R::m_firstAmount>},
@@ -47,6 +50,7 @@ const LineField<R> kLine[] = {
     {79, 6, Col::kText, Mem<&R::m_specialNumber>},
     {85, 1, Col::kFlagAnyCase, Mem<&R::m_bSpecialPrice>},
 };
+// clang-format on
 
 const KeySegment kKeys[] = {
     {1, 21, 0, recman::kKeyTypeString},

@@ -17,7 +17,7 @@
 #include "tarvel/CString.h"
 
 class CSpecial : public CObject {
-public:
+  public:
     CString m_specialNumber;
     CString m_itemNumber;
     CString m_unit;
@@ -34,7 +34,7 @@ public:
 };
 
 class CSpecialDB : public CFixedRecordDB {
-public:
+  public:
     static constexpr int kRecordLength = 52;
     static constexpr int kItemKey = 1;
 
@@ -72,7 +72,7 @@ public:
     // number, unit; blank-padded to 21); 0 also when there is none.
     int DeleteSpecial(const char* keyText);
 
-private:
+  private:
     // Decodes image into record and applies the end-time test.
     int Unpack(const uint8_t* image, bool ignoreEndTime, CSpecial& record);
 };

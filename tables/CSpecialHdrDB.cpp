@@ -14,6 +14,7 @@ namespace {
 
 using R = CSpecialHdr;
 
+// clang-format off
 const ImageField<R> kImage[] = {
     {0, 6, Enc::kTextUpper, TARVEL_MEMBER(R, m_specialNumber)},
     {6, 30, Enc::kTextUpper, TARVEL_MEMBER(R, m_description)},
@@ -22,7 +23,9 @@ const ImageField<R> kImage[] = {
     {40, 4, Enc::kLong, TARVEL_MEMBER(R, m_endTime)},
     {44, 4, Enc::kLong, TARVEL_MEMBER(R, m_startTime)},
 };
+// clang-format on
 
+// clang-format off
 const LineField<R> kLine[] = {
     {0, 6, Col::kText, Mem<&R::m_specialNumber>},
     {6, 30, Col::kText, Mem<&R::m_description>},
@@ -30,8 +33,10 @@ const LineField<R> kLine[] = {
     {37, 10, Col::kDate, Mem<&R::m_startTime>},
     {47, 10, Col::kDate, Mem<&R::m_endTime>},
 };
+// clang-format on
 
 // The export line has the columns of the update line.
+// clang-format off
 const ExportField<R> kExport[] = {
     {6, Out::kText, Mem<&R::m_specialNumber>},
     {30, Out::kText, Mem<&R::m_description>},
@@ -39,6 +44,7 @@ const ExportField<R> kExport[] = {
     {10, Out::kDate, Mem<&R::m_startTime>},
     {10, Out::kDate, Mem<&R::m_endTime>},
 };
+// clang-format on
 
 const KeySegment kKeys[] = {{1, 6, 0, recman::kKeyTypeString}};
 

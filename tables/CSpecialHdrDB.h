@@ -16,7 +16,7 @@
 #include "tarvel/CString.h"
 
 class CSpecialHdr : public CObject {
-public:
+  public:
     CString m_specialNumber;
     CString m_description;
     bool m_bAllCustomers = false;
@@ -25,7 +25,7 @@ public:
 };
 
 class CSpecialHdrDB : public CFixedRecordDB {
-public:
+  public:
     static constexpr int kRecordLength = 48;
 
     CSpecialHdrDB() : CFixedRecordDB(kRecordLength) {}

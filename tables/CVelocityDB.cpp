@@ -29,6 +29,7 @@ using V = CVelocity;
 
 // The record; bytes 29-32 are the date key (PutDateKey), bytes 33-35, 71,
 // 102-103 and 153-155 carry nothing.
+// clang-format off
 const ImageField<V> kImage[] = {
     {0, 6, Enc::kTextUpper, TARVEL_MEMBER(V, m_customerNumber)},
     {6, 12, Enc::kTextUpper, TARVEL_MEMBER(V, m_itemNumber)},
@@ -52,11 +53,13 @@ const ImageField<V> kImage[] = {
     {152, 1, Enc::kFlagAnyCase, TARVEL_MEMBER(V, m_historyFlag)},
     {156, 4, Enc::kLong, TARVEL_MEMBER(V, m_histCountC)},
 };
+// clang-format on
 constexpr int kDateKeyOffset = 29;
 
 // An update line (numbers are followed by a sign column). Below version 521
 // it ends after column 124; the second date (521) is read but not kept, the
 // amounts at 135 come with 773, the count at 157 with 1026.
+// clang-format off
 const LineField<V> kLine[] = {
     {0, 6, Col::kText, Mem<&V::m_customerNumber>},
     {6, 12, Col::kText, Mem<&V::m_itemNumber>},
@@ -78,8 +81,10 @@ const LineField<V> kLine[] = {
     {146, 10, Col::kNumber, MemAt<&V::m_histAmount, 3>, 1, 773},
     {157, 5, Col::kNumber, Mem<&V::m_histCountC>, 1, 1026},
 };
+// clang-format on
 
 // The export line (numbers are followed by a sign column).
+// clang-format off
 const ExportField<V> kExport[] = {
     {6, Out::kText, Mem<&V::m_customerNumber>},
     {12, Out::kText, Mem<&V::m_itemNumber>},
@@ -91,9 +96,11 @@ const ExportField<V> kExport[] = {
     {5, Out::kInt, Mem<&V::m_histCount>, 3},
     {3, Out::kText, Mem<&V::m_unit>},
 };
+// clang-format on
 
 constexpr uint16_t kDupMod = kKeyDuplicates | kKeyModifiable;
 constexpr uint16_t kDupModSeg = kDupMod | kKeySegmented;
+// clang-format off
 const KeySegment kKeys[] = {
     // 0: customer, category, item and unit
     {1, 6, kDupModSeg, kKeyTypeString},
@@ -118,6 +125,7 @@ const KeySegment kKeys[] = {
     {22, 5, kDupModSeg, kKeyTypeString},
     {7, 15, kDupMod, kKeyTypeString},
 };
+// clang-format on
 
 constexpr int kKeyHistory = 1;  // customer, item, unit
 constexpr int kKeyItem = 2;
@@ -312,8 +320,7 @@ void CVelocityDB::ProcessUpdateRecord(char firstChar) {
     line[0] = firstChar;
     size_t have = 1 + ReadUpdateChars(&line[1], kMark);
     std::string_view text(line);
-    if (have == kMark + 1 && line[kMark] == '\n' &&
-        !tables::HasLineBreak(text.substr(0, kMark))) {
+    if (have == kMark + 1 && line[kMark] == '\n' && !tables::HasLineBreak(text.substr(0, kMark))) {
         std::string customer(text.substr(0, 6)), item(text.substr(6, 12)), unit(text.substr(18, 3));
         int rc = MarkHistory(customer.c_str(), item.c_str(), unit.c_str(), false);
         if (rc != 0 && rc != recman::kKeyNotFound)

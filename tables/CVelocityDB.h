@@ -21,7 +21,7 @@
 #include "tarvel/CString.h"
 
 class CVelocity : public CObject {
-public:
+  public:
     CString m_customerNumber, m_categoryCode, m_groupCode, m_itemNumber, m_unit, m_description,
         m_histCode4, m_histMethod, m_histText9;
     int64_t m_date1 = 0;  // seconds since 1970; -1 no date
@@ -39,7 +39,7 @@ public:
 class CItemDB;
 
 class CVelocityDB : public CBtrieveDB {
-public:
+  public:
     CVelocityDB();
     ~CVelocityDB() override;
 
@@ -95,10 +95,10 @@ public:
     // Inserts record; 5 when its customer, item and unit exist.
     int InsertHistory(CVelocity& record);
 
-protected:
+  protected:
     bool m_editQuote = false;  // "CALL_REMOTE.EDIT_QUOTE" of the update run
 
-private:
+  private:
     // ITEM.DB for the lines that complete new records from their item: opened
     // at the first such line and kept for the rest of the run.
     std::unique_ptr<CItemDB> m_items;

@@ -15,6 +15,7 @@ namespace {
 using C = CWhsMarkup;
 
 // The record image; bytes 31 and 62-63 are reserved.
+// clang-format off
 const ImageField<C> kImage[] = {
     {0, 4, Enc::kTextUpper, TARVEL_MEMBER(C, m_chainCode)},
     {4, 8, Enc::kTextUpper, TARVEL_MEMBER(C, m_customerGroup)},
@@ -37,9 +38,11 @@ const ImageField<C> kImage[] = {
     {64, 4, Enc::kFloat, TARVEL_MEMBER(C, m_valuesA), 10},
     {104, 4, Enc::kFloat, TARVEL_MEMBER(C, m_valuesB), 10},
 };
+// clang-format on
 
 // An add-or-change line after its action letter: 314 columns and the line
 // feed. Amounts are ten columns and a sign column.
+// clang-format off
 const LineField<C> kLine[] = {
     {0, 4, Col::kText, Mem<&C::m_chainCode>},
     {4, 8, Col::kText, Mem<&C::m_customerGroup>},
@@ -64,9 +67,11 @@ const LineField<C> kLine[] = {
     {303, 10, Col::kDate, Mem<&C::m_date>},
     {313, 1, Col::kFlag, Mem<&C::m_secondCost>},
 };
+// clang-format on
 
 constexpr uint16_t kDup = recman::kKeyDuplicates | recman::kKeyModifiable;
 constexpr uint16_t kDupSegment = kDup | recman::kKeySegmented;
+// clang-format off
 const KeySegment kKeys[] = {
     {1, 4, kDup, recman::kKeyTypeString},
     {5, 8, kDup, recman::kKeyTypeString},
@@ -77,6 +82,7 @@ const KeySegment kKeys[] = {
     {1, 28, kDupSegment, recman::kKeyTypeString},
     {30, 2, kDup, recman::kKeyTypeString},
 };
+// clang-format on
 constexpr int kKeyCount = 6;
 constexpr int kMaintenanceKey = 3;
 

@@ -25,7 +25,7 @@
 #include "tarvel/CString.h"
 
 class CWhsMarkup : public CObject {
-public:
+  public:
     // Copies every field; returns this object.
     virtual CWhsMarkup& CopyFrom(const CWhsMarkup& other);
 
@@ -52,9 +52,9 @@ public:
 };
 
 class CWhsMarkupDB : public CBtrieveDB {
-public:
+  public:
     static constexpr int kRecordLength = 144;
-    static constexpr int kLookupKeyLength = 30;  // keys 4 and 5
+    static constexpr int kLookupKeyLength = 30;       // keys 4 and 5
     static constexpr int kMaintenanceKeyLength = 31;  // key 3
 
     CString GetFileName() override { return "WHSMRKUP.DB"; }
@@ -88,7 +88,7 @@ public:
     // missing row is success (0).
     int DeleteMarkup(const char* keyText);
 
-private:
+  private:
     int WriteMarkup(CWhsMarkup& markup, bool insert);
 };
 

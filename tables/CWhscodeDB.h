@@ -12,14 +12,14 @@
 #include "tarvel/CString.h"
 
 class CWhscode : public CObject {
-public:
+  public:
     CString m_productLine;  // upper case
     CString m_description;
     bool m_lastMargin = true;  // last-margin pricing allowed
 };
 
 class CWhscodeDB : public CBtrieveDB {
-public:
+  public:
     static constexpr int kRecordLength = 33;
     static constexpr int kCodeLength = 2;
 
@@ -43,7 +43,7 @@ public:
     // Deletes the product line; a missing one is success (0).
     int DeleteWhscode(const char* productLine);
 
-private:
+  private:
     int WriteWhscode(CWhscode& line, bool insert);
 };
 

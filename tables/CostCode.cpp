@@ -57,7 +57,8 @@ CString EncodeCost(float value, bool decimals, bool showPoint) {
     if (decimals)
         formatted.Format("%3.2f", static_cast<double>(value));
     else
-        formatted.Format("%2.2d", static_cast<int>(std::trunc(std::fmax(std::fmin(value, 2e9), -2e9))));
+        formatted.Format("%2.2d",
+                         static_cast<int>(std::trunc(std::fmax(std::fmin(value, 2e9), -2e9))));
     CString code;
     int n = formatted.GetLength();
     for (int k = 0; k < n; ++k) {

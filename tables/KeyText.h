@@ -28,8 +28,9 @@ inline void Put(uint8_t* key, int width, const char* text, bool upper = true) {
     store::Put(key, width, text ? std::string_view(text) : std::string_view(), upper, ' ');
 }
 
-// True for a text of nothing but blanks (or none at all): "no chain", "no group".
-inline bool IsBlank(std::string_view text) {
+// True for a text of nothing but blanks (or none at all): "no chain", "no
+// group". (IsBlank also takes zero bytes for blanks.)
+inline bool HasOnlyBlanks(std::string_view text) {
     return text.find_first_not_of(' ') == std::string_view::npos;
 }
 

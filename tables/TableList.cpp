@@ -4,53 +4,39 @@
 #include <vector>
 
 #include "store/TableRegistry.h"
+#include "tables/CAllowanceDB.h"
+#include "tables/CCategoryDB.h"
+#include "tables/CChainDB.h"
 #include "tables/CControlDB.h"
+#include "tables/CCustomerDB.h"
+#include "tables/CDevCostDB.h"
 #include "tables/CItemDB.h"
 #include "tables/CItemUnitDB.h"
 #include "tables/CManualPriceDB.h"
-#include "tables/CRoundDB.h"
-#include "tables/CVelocityDB.h"
-#include "tables/CAllowanceDB.h"
-#include "tables/CDevCostDB.h"
+#include "tables/CPriceCodeDB.h"
 #include "tables/CPriceContractDB.h"
+#include "tables/CPriceSeqDB.h"
+#include "tables/CPricingDB.h"
 #include "tables/CPurchContractDB.h"
+#include "tables/CRoundDB.h"
 #include "tables/CSpecialCustDB.h"
 #include "tables/CSpecialDB.h"
 #include "tables/CSpecialHdrDB.h"
-#include "tables/CCustomerDB.h"
-#include "tables/CChainDB.h"
-#include "tables/CPriceSeqDB.h"
-#include "tables/CPriceCodeDB.h"
-#include "tables/CPricingDB.h"
+#include "tables/CVelocityDB.h"
 #include "tables/CWhsMarkupDB.h"
 #include "tables/CWhscodeDB.h"
-#include "tables/CCategoryDB.h"
 
 namespace {
 
 const std::vector<TableInfo>& Tables() {
     static const std::vector<TableInfo> tables = {
-        ControlTableInfo(),
-        ItemTableInfo(),
-        ItemUnitTableInfo(),
-        RoundTableInfo(),
-        ManualPriceTableInfo(),
-        VelocityTableInfo(),
-        PriceContractTableInfo(),
-        PurchContractTableInfo(),
-        SpecialTableInfo(),
-        SpecialHdrTableInfo(),
-        SpecialCustTableInfo(),
-        DevCostTableInfo(),
-        AllowanceTableInfo(),
-        CustomerTableInfo(),
-        ChainTableInfo(),
-        PriceSeqTableInfo(),
-        PriceCodeTableInfo(),
-        PricingTableInfo(),
-        WhsMarkupTableInfo(),
-        WhscodeTableInfo(),
-        CategoryTableInfo(),
+        ControlTableInfo(),       ItemTableInfo(),          ItemUnitTableInfo(),
+        RoundTableInfo(),         ManualPriceTableInfo(),   VelocityTableInfo(),
+        PriceContractTableInfo(), PurchContractTableInfo(), SpecialTableInfo(),
+        SpecialHdrTableInfo(),    SpecialCustTableInfo(),   DevCostTableInfo(),
+        AllowanceTableInfo(),     CustomerTableInfo(),      ChainTableInfo(),
+        PriceSeqTableInfo(),      PriceCodeTableInfo(),     PricingTableInfo(),
+        WhsMarkupTableInfo(),     WhscodeTableInfo(),       CategoryTableInfo(),
     };
     return tables;
 }

@@ -58,8 +58,8 @@ std::string CurrentFolder() {
 // Applies every update to the tables of the current data folder; the
 // messages of the runs, each prefixed with its table. False when an update
 // file cannot be used.
-bool ApplyUpdates(const std::vector<Update>& updates, int version, std::vector<std::string>* messages,
-                  std::string* error) {
+bool ApplyUpdates(const std::vector<Update>& updates, int version,
+                  std::vector<std::string>* messages, std::string* error) {
     for (const Update& update : updates) {
         std::unique_ptr<CBtrieveDB> table = update.table->make();
         if (!table->OpenUpdateFile(update.path.c_str(), 0, version, false)) {
@@ -69,8 +69,8 @@ bool ApplyUpdates(const std::vector<Update>& updates, int version, std::vector<s
         int rc = table->Open(update.table->fileName);
         if (rc == recman::kFileNotFound) rc = table->Create(update.table->fileName);
         if (rc != 0) {
-            *error = std::string("cannot open ") + update.table->fileName + " in the scratch copy (status " +
-                     std::to_string(rc) + ")";
+            *error = std::string("cannot open ") + update.table->fileName +
+                     " in the scratch copy (status " + std::to_string(rc) + ")";
             return false;
         }
         table->RunUpdate();
@@ -89,13 +89,14 @@ std::string PlanHere(const Invocation& call, desk::BookPlan* plan) {
     return error;
 }
 
-std::vector<desk::LineOutcome> PriceAll(const desk::BookPlan& plan, const desk::BookOptions& options,
-                                        const char* label) {
+std::vector<desk::LineOutcome> PriceAll(const desk::BookPlan& plan,
+                                        const desk::BookOptions& options, const char* label) {
     std::vector<desk::LineOutcome> outcomes;
     outcomes.reserve(plan.LineCount());
     ProgressBar bar(label, 0, plan.LineCount());
     desk::PriceBook(
-        plan, options, [&](const desk::BookLine& line) { outcomes.push_back(desk::LineOutcome::Of(line, plan)); },
+        plan, options,
+        [&](const desk::BookLine& line) { outcomes.push_back(desk::LineOutcome::Of(line, plan)); },
         [&](size_t done, size_t) { bar.Show(done); });
     return outcomes;
 }
@@ -105,14 +106,16 @@ std::vector<desk::LineOutcome> PriceAll(const desk::BookPlan& plan, const desk::
 int RunImpact(const Invocation& call) {
     const bool against = call.Has("against");
     if (against == !call.args.empty())
-        return UsageError(call, "give update files (FILE.DB UPDATEFILE ...) or --against DIR, not both");
+        return UsageError(call,
+                          "give update files (FILE.DB UPDATEFILE ...) or --against DIR, not both");
     if (call.args.size() % 2 != 0) return UsageError(call, "each table needs its update file");
     std::vector<Update> updates;
     for (size_t i = 0; i < call.args.size(); i += 2) {
         const TableInfo* info = FindTable(call.args[i]);
         if (!info) return UsageError(call, "no table " + call.args[i]);
         std::string path = Resolved(call.UserPath(call.args[i + 1]));
-        if (path.empty() || IsFolder(path)) return Fail(kExitUsage, "cannot open update file " + call.args[i + 1]);
+        if (path.empty() || IsFolder(path))
+            return Fail(kExitUsage, "cannot open update file " + call.args[i + 1]);
         updates.push_back({info, path, call.args[i + 1]});
     }
     int version = 1026;
@@ -120,7 +123,8 @@ int RunImpact(const Invocation& call) {
         char* end = nullptr;
         std::string text = call.Value("version");
         long v = std::strtol(text.c_str(), &end, 10);
-        if (text.empty() || *end != '\0' || v < 0 || v > 100000) return UsageError(call, "--version needs a number");
+        if (text.empty() || *end != '\0' || v < 0 || v > 100000)
+            return UsageError(call, "--version needs a number");
         version = static_cast<int>(v);
     }
     desk::Output output;
@@ -138,7 +142,8 @@ int RunImpact(const Invocation& call) {
     std::vector<std::string> messages;
     if (against) {
         after = Resolved(call.UserPath(call.Value("against")));
-        if (!IsFolder(after)) return Fail(kExitUsage, "cannot open data folder " + call.Value("against"));
+        if (!IsFolder(after))
+            return Fail(kExitUsage, "cannot open data folder " + call.Value("against"));
         if (after == before) return UsageError(call, "--against names the data folder itself");
     } else {
         if (scratch.path().empty()) return Fail(kExitUsage, "cannot make a scratch folder");
@@ -183,14 +188,16 @@ int RunImpact(const Invocation& call) {
     }
 
     std::string what;
-    for (const Update& update : updates) what += (what.empty() ? "" : ", ") + std::string(update.table->fileName) + " " + update.given;
+    for (const Update& update : updates)
+        what +=
+            (what.empty() ? "" : ", ") + std::string(update.table->fileName) + " " + update.given;
     std::vector<std::pair<std::string, std::string>> facts = {
         {"data folder", before},
         {against ? "compared with" : "update files", against ? call.Value("against") : what},
         {"last sales", call.Has("last-sales") ? call.Value("last-sales") : "none"},
     };
     return desk::WriteReport(output, desk::MakeImpactReport(plan, priceBefore, priceAfter, changes,
-                                                             std::move(facts), messages));
+                                                            std::move(facts), messages));
 }
 
 }  // namespace tool

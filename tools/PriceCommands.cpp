@@ -76,7 +76,8 @@ int RunPrice(const Invocation& call) {
         return kExitOk;
     }
     if (explain) std::printf("%s\n", TraceText(line.notes).c_str());
-    for (const auto& [name, value] : OutputFields(line.block)) std::printf("%-16s %s\n", name.c_str(), value.c_str());
+    for (const auto& [name, value] : OutputFields(line.block))
+        std::printf("%-16s %s\n", name.c_str(), value.c_str());
     return kExitOk;
 }
 

@@ -40,8 +40,8 @@ int RunPricebook(const Invocation& call) {
     desk::BookOptions options;
     options.workers = workers;
     options.lastSales = &sales;
-    options.explain = call.Has("explain") ||
-                      (output.format == "html" && plan.LineCount() <= kHtmlExplainLimit);
+    options.explain =
+        call.Has("explain") || (output.format == "html" && plan.LineCount() <= kHtmlExplainLimit);
     desk::PriceBookReport report(plan, options.explain);
     {
         ProgressBar bar("pricing", 0, plan.LineCount());
@@ -49,13 +49,14 @@ int RunPricebook(const Invocation& call) {
             plan, options, [&](const desk::BookLine& line) { report.Add(line); },
             [&](size_t done, size_t) { bar.Show(done); });
     }
-    std::string who = selection.chain.empty() ? "" : "chain " + desk::KeyText(selection.chain) + ": ";
-    for (size_t i = 0; i < plan.customers.size(); ++i)
-        who += (i ? ", " : "") + plan.customers[i];
+    std::string who =
+        selection.chain.empty() ? "" : "chain " + desk::KeyText(selection.chain) + ": ";
+    for (size_t i = 0; i < plan.customers.size(); ++i) who += (i ? ", " : "") + plan.customers[i];
     std::string items = "every item unit";
     if (!selection.items.empty() || !selection.productLine.empty() || !selection.category.empty()) {
         items = std::to_string(plan.units.size()) + " item units of";
-        if (!selection.productLine.empty()) items += " product line " + desk::KeyText(selection.productLine);
+        if (!selection.productLine.empty())
+            items += " product line " + desk::KeyText(selection.productLine);
         if (!selection.category.empty()) items += " category " + desk::KeyText(selection.category);
         if (!selection.items.empty()) items += " items " + call.Value("items");
     }

@@ -16,6 +16,7 @@ struct SampleFile {
 // The format version of every sample update file.
 inline constexpr int kSampleVersion = 1026;
 
+// clang-format off
 inline constexpr SampleFile kSampleFiles[] = {
     {"CONTROL.DB", "CONTROL.txt"},   {"ROUND.DB", "ROUND.txt"},
     {"ITEM.DB", "ITEM.txt"},         {"ITEMUNIT.DB", "ITEMUNIT.txt"},
@@ -29,6 +30,7 @@ inline constexpr SampleFile kSampleFiles[] = {
     {"MNPRICE.DB", "MNPRICE.txt"},   {"DEVCOST.DB", "DEVCOST.txt"},
     {"ALLOW.DB", "ALLOW.txt"},
 };
+// clang-format on
 
 // The sample order lines with their documented prices (OrderList.h).
 inline constexpr const char* kSampleOrders = "ORDERS.txt";

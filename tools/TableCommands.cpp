@@ -20,8 +20,8 @@
 #include "store/CBtrieveDB.h"
 #include "store/TableRegistry.h"
 #include "tools/Commands.h"
-#include "tools/ProgressBar.h"
 #include "tools/Json.h"
+#include "tools/ProgressBar.h"
 #include "tools/desk/TableRecords.h"
 
 namespace tool {

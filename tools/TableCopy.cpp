@@ -86,7 +86,6 @@ int CopyTable(CBtrieveDB& from, CBtrieveDB& to, const std::string& toPath, uint3
     return 0;
 }
 
-
 std::string CopyFolder(const std::string& fromDir, const std::string& toDir) {
     for (const TableInfo& info : AllTables()) {
         const std::string name = info.fileName;

@@ -3,7 +3,7 @@
 #define TARVEL_COBJECT_H
 
 class CObject {
-public:
+  public:
     CObject() = default;
     CObject(const CObject&) = default;
     CObject& operator=(const CObject&) = default;

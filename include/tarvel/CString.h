@@ -14,11 +14,12 @@
 #include <string_view>
 
 class CString {
-public:
+  public:
     CString() = default;
     CString(const char* text) : m_s(text ? text : "") {}
     CString(const char* text, int length)
-        : m_s(text ? std::string(text, length > 0 ? static_cast<size_t>(length) : 0) : std::string()) {}
+        : m_s(text ? std::string(text, length > 0 ? static_cast<size_t>(length) : 0)
+                   : std::string()) {}
     CString(char ch, int count = 1) : m_s(count > 0 ? static_cast<size_t>(count) : 0, ch) {}
     CString(const std::string& text) : m_s(text) {}
     CString(std::string&& text) : m_s(std::move(text)) {}
@@ -36,16 +37,43 @@ public:
     void SetAt(int index, char ch) { m_s.at(static_cast<size_t>(index)) = ch; }
     char operator[](int index) const { return GetAt(index); }
 
-    CString& operator=(const char* text) { m_s = text ? text : ""; return *this; }
-    CString& operator=(char ch) { m_s.assign(1, ch); return *this; }
-    CString& operator+=(const CString& other) { m_s += other.m_s; return *this; }
-    CString& operator+=(const char* text) { if (text) m_s += text; return *this; }
-    CString& operator+=(char ch) { m_s += ch; return *this; }
+    CString& operator=(const char* text) {
+        m_s = text ? text : "";
+        return *this;
+    }
+    CString& operator=(char ch) {
+        m_s.assign(1, ch);
+        return *this;
+    }
+    CString& operator+=(const CString& other) {
+        m_s += other.m_s;
+        return *this;
+    }
+    CString& operator+=(const char* text) {
+        if (text) m_s += text;
+        return *this;
+    }
+    CString& operator+=(char ch) {
+        m_s += ch;
+        return *this;
+    }
 
     friend CString operator+(const CString& a, const CString& b) { return CString(a.m_s + b.m_s); }
-    friend CString operator+(const CString& a, const char* b) { CString r(a); r += b; return r; }
-    friend CString operator+(const char* a, const CString& b) { CString r(a); r += b; return r; }
-    friend CString operator+(const CString& a, char b) { CString r(a); r += b; return r; }
+    friend CString operator+(const CString& a, const char* b) {
+        CString r(a);
+        r += b;
+        return r;
+    }
+    friend CString operator+(const char* a, const CString& b) {
+        CString r(a);
+        r += b;
+        return r;
+    }
+    friend CString operator+(const CString& a, char b) {
+        CString r(a);
+        r += b;
+        return r;
+    }
 
     friend bool operator==(const CString& a, const CString& b) { return a.m_s == b.m_s; }
     friend bool operator==(const CString& a, const char* b) { return a.m_s == (b ? b : ""); }
@@ -73,7 +101,10 @@ public:
         va_copy(copy, args);
         int n = std::vsnprintf(nullptr, 0, format, copy);
         va_end(copy);
-        if (n < 0) { m_s.clear(); return; }
+        if (n < 0) {
+            m_s.clear();
+            return;
+        }
         m_s.assign(static_cast<size_t>(n), '\0');
         std::vsnprintf(m_s.data(), static_cast<size_t>(n) + 1, format, args);
     }
@@ -149,7 +180,10 @@ public:
     int Replace(char from, char to) {
         int n = 0;
         for (char& c : m_s)
-            if (c == from) { c = to; ++n; }
+            if (c == from) {
+                c = to;
+                ++n;
+            }
         return n;
     }
     int Remove(char ch) {
@@ -158,7 +192,7 @@ public:
         return static_cast<int>(before - m_s.size());
     }
 
-private:
+  private:
     std::string m_s;
 };
 

@@ -17,7 +17,7 @@ typedef int BOOL;
 // from, the ten market-level prices and the rounding code. A host may hand
 // its own object to the pricing exports; the member order is fixed.
 class CItemUnit : public CObject {
-public:
+  public:
     CString m_unitKey10;
     CString m_itemNumber;
     CString m_unitDescription;
@@ -41,7 +41,7 @@ public:
 // A price contract (PCONT.DB) for a customer, a customer group within a
 // chain, or a chain.
 class CPriceContract : public CObject {
-public:
+  public:
     CString m_contractNumber, m_customerNumber, m_chainCode, m_itemCode, m_unit, m_priceCode,
         m_groupCode;
     char m_costLetter = 0;
@@ -53,11 +53,15 @@ public:
     int64_t m_endDate = 0;
 
     // The start date for comparisons: 1970-01-01 01:01:01 local time in place of no date (-1).
-    int64_t StartDate() const { return m_startDate == -1 ? LocalTime(1970, 1, 1, 1, 1, 1) : m_startDate; }
+    int64_t StartDate() const {
+        return m_startDate == -1 ? LocalTime(1970, 1, 1, 1, 1, 1) : m_startDate;
+    }
     // The end date for comparisons: 2037-12-31 23:59:59 local time in place of no date (-1).
-    int64_t EndDate() const { return m_endDate == -1 ? LocalTime(2037, 12, 31, 23, 59, 59) : m_endDate; }
+    int64_t EndDate() const {
+        return m_endDate == -1 ? LocalTime(2037, 12, 31, 23, 59, 59) : m_endDate;
+    }
 
-private:
+  private:
     static int64_t LocalTime(int year, int month, int day, int hour, int minute, int second) {
         std::tm t{};
         t.tm_year = year - 1900;
@@ -73,7 +77,7 @@ private:
 
 // A price quote or manual price (MNPRICE.DB).
 class CManualPrice : public CObject {
-public:
+  public:
     CString m_customerNumber, m_chainCode, m_groupCode, m_itemNumber, m_unit, m_quoteNumber;
     int32_t m_number = 0;
     char m_code = ' ';

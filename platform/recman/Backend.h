@@ -55,7 +55,7 @@ struct FileId {
 // One open data file: one connection to it, shared by every position block
 // of the process that has the file open.
 class BackendFile {
-public:
+  public:
     virtual ~BackendFile() = default;
 
     virtual const FileLayout& Layout() const = 0;
@@ -115,7 +115,7 @@ public:
 };
 
 class Backend {
-public:
+  public:
     virtual ~Backend() = default;
 
     // The id of the file now at path: kFileNotFound when there is none.

@@ -98,7 +98,7 @@ std::atomic<uint64_t> g_forks{0};  // fork() calls of the process so far
 // side; the one thread that uses a session is the only one that locks its
 // mutex, but for the end of the process, which closes every session.
 class Engine {
-public:
+  public:
     Engine() : m_backend(MakeFolderBackend()), m_forksSeen(g_forks.load()) {
         const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
         m_secret = Mix(static_cast<uint64_t>(now) ^ reinterpret_cast<uintptr_t>(this) ^
@@ -146,7 +146,7 @@ public:
         return {m_cursors.size(), m_pool.size(), m_filesOpened};
     }
 
-private:
+  private:
     struct Pooled {
         std::shared_ptr<BackendFile> file;
         std::string path;  // absolute, to tell whether it is still the file at its path
@@ -355,7 +355,8 @@ private:
         std::string path;
         if (Status st = ReadPath(r, &path); st != kSuccess) return st;
         FileLayout layout;
-        if (Status st = ParseFileDefinition(r.data, r.dataLength(), &layout); st != kSuccess) return st;
+        if (Status st = ParseFileDefinition(r.data, r.dataLength(), &layout); st != kSuccess)
+            return st;
         if (r.keyNumber == -1) {
             FileId id;
             if (m_backend->Identify(path, &id) == kSuccess) return kFileExists;

@@ -22,16 +22,15 @@ EngineCounters Counters();
 // While a ReadScope lives, every file this process reads keeps one read
 // transaction from its first read to the end of the outermost scope (where
 // its back end offers them: SQLite files do): the reads see one state of
-// each file, and the store starts and ends no transaction per read. A write to a file ends its read transaction first;
-// stop and reset end them all. Meant for one short unit of work, such as
-// one pricing call: changes other processes commit meanwhile are seen by
-// the next scope, or by reads outside any scope. Likewise, inside a scope a
-// path is not looked up again when nothing in its folder has changed since
-// it was (PathWatch.h; looked for when a scope begins). Reads by key inside
-// a scope are answered from the read cache where they may be (ReadCache.h):
-// never with data older than what was committed before the scope began.
+// each file, and the store starts and ends no transaction per read. A write to a file ends its read
+// transaction first; stop and reset end them all. Meant for one short unit of work, such as one
+// pricing call: changes other processes commit meanwhile are seen by the next scope, or by reads
+// outside any scope. Likewise, inside a scope a path is not looked up again when nothing in its
+// folder has changed since it was (PathWatch.h; looked for when a scope begins). Reads by key
+// inside a scope are answered from the read cache where they may be (ReadCache.h): never with data
+// older than what was committed before the scope began.
 class ReadScope {
-public:
+  public:
     ReadScope();
     ~ReadScope();
     ReadScope(const ReadScope&) = delete;

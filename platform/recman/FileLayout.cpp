@@ -96,10 +96,13 @@ Status ParseFileDefinition(const uint8_t* data, size_t length, FileLayout* layou
 
     // Keep the definition with its reserved bytes cleared.
     layout->definition.assign(reinterpret_cast<const char*>(data), at);
-    auto clear = [&](size_t from, size_t count) { layout->definition.replace(from, count, count, '\0'); };
+    auto clear = [&](size_t from, size_t count) {
+        layout->definition.replace(from, count, count, '\0');
+    };
     clear(6, 4);
     clear(12, 4);
-    for (size_t definition = kFileDefinitionSize; definition < at; definition += kKeyDefinitionSize) {
+    for (size_t definition = kFileDefinitionSize; definition < at;
+         definition += kKeyDefinitionSize) {
         clear(definition + 6, 4);
         clear(definition + 11, 5);
     }

@@ -48,7 +48,9 @@ struct FileLayout {
     Bytes definition;
 
     bool variableLength() const { return (fileFlags & kFileVariableLength) != 0; }
-    size_t segmentCount() const { return (definition.size() - kFileDefinitionSize) / kKeyDefinitionSize; }
+    size_t segmentCount() const {
+        return (definition.size() - kFileDefinitionSize) / kKeyDefinitionSize;
+    }
 };
 
 // Parses a file definition (file definition followed by one key definition per

@@ -272,8 +272,8 @@ class PgStore final : public Backend {
         }
         const std::string_view definition = r.Bytes(0, 3);
         FileLayout layout;
-        if (ParseFileDefinition(reinterpret_cast<const uint8_t*>(definition.data()), definition.size(),
-                          &layout) != kSuccess) {
+        if (ParseFileDefinition(reinterpret_cast<const uint8_t*>(definition.data()),
+                                definition.size(), &layout) != kSuccess) {
             return kNotRecordManagerFile;
         }
         const int64_t oid = r.Int64(0, 4);
@@ -371,7 +371,8 @@ class PgStore final : public Backend {
         // read caches watch (ReadCache.h). The count's table and function
         // are made here too, for stores made before they were; creates take
         // the setup lock, so that two never replace the function at once.
-        ddl.push_back({"", "SELECT pg_advisory_xact_lock(" + std::to_string(m_setupLock) + ")", {}});
+        ddl.push_back(
+            {"", "SELECT pg_advisory_xact_lock(" + std::to_string(m_setupLock) + ")", {}});
         ddl.push_back({"",
                        "CREATE TABLE IF NOT EXISTS " + m_schema +
                            ".tarvel_changes (generation bigint PRIMARY KEY, changes bigint NOT "
@@ -380,10 +381,11 @@ class PgStore final : public Backend {
         ddl.push_back({"",
                        "CREATE OR REPLACE FUNCTION " + m_schema +
                            ".tarvel_count_change() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN "
-                           "INSERT INTO " + m_schema +
+                           "INSERT INTO " +
+                           m_schema +
                            ".tarvel_changes (generation, changes) VALUES (TG_ARGV[0]::bigint, 1) "
-                           "ON CONFLICT (generation) DO UPDATE SET changes = " + m_schema +
-                           ".tarvel_changes.changes + 1; RETURN NULL; END $f$",
+                           "ON CONFLICT (generation) DO UPDATE SET changes = " +
+                           m_schema + ".tarvel_changes.changes + 1; RETURN NULL; END $f$",
                        {}});
         ddl.push_back({"",
                        "CREATE TRIGGER " + std::string(kCountTrigger) +

@@ -76,7 +76,6 @@ class FileCache {
         if (m_count.exchange(count, std::memory_order_acq_rel) != count) Invalidate();
     }
 
-
   private:
     friend class ReadCache;
     void ClearLocked();

@@ -60,14 +60,14 @@ using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 // Resets a statement when a use of it ends, which also ends the implicit
 // read transaction of a statement run outside a write transaction.
 class Use {
-public:
+  public:
     explicit Use(sqlite3_stmt* stmt) : m_stmt(stmt) {}
     ~Use() { sqlite3_reset(m_stmt); }
     Use(const Use&) = delete;
     Use& operator=(const Use&) = delete;
     sqlite3_stmt* get() const { return m_stmt; }
 
-private:
+  private:
     sqlite3_stmt* m_stmt;
 };
 
@@ -172,7 +172,7 @@ Status Identity(const std::string& path, FileId* id) {
 // --- One open file -----------------------------------------------------------
 
 class SqliteFile final : public BackendFile {
-public:
+  public:
     SqliteFile(Connection db, FileLayout layout, FileId id, std::string path)
         : m_path(std::move(path)),
           m_db(std::move(db)),
@@ -300,7 +300,7 @@ public:
             Run("ROLLBACK", &m_rollback);
     }
 
-private:
+  private:
     std::string m_path;  // absolute; empty for a file kept in memory
 
     Status Prepare(std::string_view sql, Statement* slot) {
@@ -480,7 +480,7 @@ void Retire(MemoryFiles& m, const std::string& path, MemoryFile file) {
 }
 
 class SqliteBackend final : public Backend {
-public:
+  public:
     Status Identify(const std::string& path, FileId* id) override {
         if (InMemory()) return IdentifyInMemory(path, id);
         return Identity(path, id);
@@ -535,7 +535,7 @@ public:
         return kSuccess;
     }
 
-private:
+  private:
     static Status IdentifyInMemory(const std::string& path, FileId* id) {
         MemoryFiles& m = Memory();
         std::lock_guard<std::mutex> lock(m.mutex);

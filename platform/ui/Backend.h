@@ -72,7 +72,7 @@ struct Action {
 // the Perform calls that the view itself makes: a view applies each change at
 // once and never reports it back as an action of the person.
 class DialogView {
-public:
+  public:
     // The handle of the dialog's window (the owner of message boxes that the
     // dialog shows); null when the back end has no windows.
     virtual HWND Handle() = 0;
@@ -87,13 +87,13 @@ public:
     // The dialog ended: the view stops running it.
     virtual void End() = 0;
 
-protected:
+  protected:
     ~DialogView() = default;
 };
 
 // A running dialog as its back end sees it.
 class DialogModel {
-public:
+  public:
     virtual const DialogTemplate& Template() const = 0;
     virtual int ControlCount() const = 0;
     virtual const ControlState& ControlAt(int index) const = 0;
@@ -121,13 +121,13 @@ public:
     // Detaches the view; called by the back end before it destroys it.
     virtual void Finish() = 0;
 
-protected:
+  protected:
     ~DialogModel() = default;
 };
 
 // Message boxes, beeps and dialogs for one way of reaching a person.
 class Backend {
-public:
+  public:
     virtual ~Backend() = default;
     // Shows text with caption in the classic style (button set | icon |
     // default button, WinDefs.h) and returns the button chosen (IDYES, IDNO,

@@ -40,7 +40,7 @@ class CDataExchange;
 enum class Notify { kClicked, kDoubleClicked, kChange, kKillFocus, kSelChange };
 
 class CDialog : public ui::DialogModel {
-public:
+  public:
     CDialog(const ui::DialogTemplate& dialogTemplate, HWND parent);
     virtual ~CDialog();
     CDialog(const CDialog&) = delete;
@@ -119,7 +119,7 @@ public:
     void ForceEnd(int result) override;
     void Finish() override { m_view = nullptr; }
 
-protected:
+  protected:
     // Runs when the controls exist, before the dialog is shown. The base
     // moves the members into the controls (UpdateData(false)). Returning true
     // lets the layer give the focus to the first control that takes it, unless
@@ -138,7 +138,7 @@ protected:
     void Bind(Notify code, int id, std::function<void()> handler);
     void BindRange(Notify code, int firstId, int lastId, std::function<void(int id)> handler);
 
-private:
+  private:
     struct Binding {
         Notify code;
         int firstId, lastId;

@@ -11,7 +11,7 @@
 #include "platform/ui/CDialog.h"
 
 class CDataExchange {
-public:
+  public:
     CDataExchange(CDialog& dialog, bool saveAndValidate)
         : m_dialog(dialog), m_bSaveAndValidate(saveAndValidate) {}
 

@@ -9,7 +9,7 @@
 namespace ui {
 
 class NoneBackend : public Backend {
-public:
+  public:
     int MessageBox(HWND parent, const char* text, const char* caption, unsigned style) override;
     void Beep(unsigned type) override {}
     bool RunDialog(DialogModel& dialog) override { return false; }

@@ -39,7 +39,7 @@ struct ScriptLine {
 ScriptLine ParseScriptLine(std::string_view text, int number);
 
 class Script {
-public:
+  public:
     // Forgets what was read; the file at path is read from its start when
     // the next line is asked for. An empty path or a file that cannot be read
     // is a script without lines.
@@ -49,7 +49,7 @@ public:
     // Takes the line that Peek gave.
     void Take();
 
-private:
+  private:
     void Load();
 
     std::string m_path;

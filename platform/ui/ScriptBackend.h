@@ -21,7 +21,7 @@
 namespace ui {
 
 class ScriptBackend : public Backend {
-public:
+  public:
     // Starts the script at path again from its first line.
     void Reset(std::string path) { m_script.Reset(std::move(path)); }
 
@@ -29,7 +29,7 @@ public:
     void Beep(unsigned type) override {}
     bool RunDialog(DialogModel& dialog) override;
 
-private:
+  private:
     Script m_script;
 };
 

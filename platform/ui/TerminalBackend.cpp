@@ -14,7 +14,7 @@ namespace {
 
 // Opens the person's terminal for one question; closes it when done.
 class Terminal {
-public:
+  public:
     Terminal() {
         m_tty = std::fopen("/dev/tty", "r+");
         if (m_tty) {
@@ -33,7 +33,7 @@ public:
     std::FILE* in = nullptr;
     std::FILE* out = nullptr;
 
-private:
+  private:
     std::FILE* m_tty = nullptr;
 };
 

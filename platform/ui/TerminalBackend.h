@@ -18,7 +18,7 @@
 namespace ui {
 
 class TerminalBackend : public Backend {
-public:
+  public:
     TerminalBackend() = default;
     // Asks on the given streams instead of the terminal (they stay the caller's).
     TerminalBackend(std::FILE* in, std::FILE* out) : m_in(in), m_out(out) {}
@@ -27,7 +27,7 @@ public:
     void Beep(unsigned type) override;
     bool RunDialog(DialogModel& dialog) override { return false; }
 
-private:
+  private:
     int Ask(std::FILE* in, std::FILE* out, const char* text, const char* caption, unsigned style);
 
     std::FILE* m_in = nullptr;

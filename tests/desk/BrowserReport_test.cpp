@@ -20,11 +20,12 @@ constexpr const char* kChromium = "/usr/bin/chromium";
 std::string Chromium(const TestFolder& folder, const std::string& page, const std::string& extra) {
     const std::string profile = folder.File("chromium-profile-" + std::to_string(std::rand()));
     std::filesystem::create_directory(profile);
-    const std::string command = std::string("timeout 120 ") + kChromium +
-                                " --headless --no-sandbox --disable-gpu --disable-quic --no-first-run"
-                                " --disable-background-networking --disable-component-update --disable-sync"
-                                " --hide-scrollbars --user-data-dir='" + profile + "' " + extra + " 'file://" +
-                                page + "' 2>/dev/null";
+    const std::string command =
+        std::string("timeout 120 ") + kChromium +
+        " --headless --no-sandbox --disable-gpu --disable-quic --no-first-run"
+        " --disable-background-networking --disable-component-update --disable-sync"
+        " --hide-scrollbars --user-data-dir='" +
+        profile + "' " + extra + " 'file://" + page + "' 2>/dev/null";
     std::string out;
     if (FILE* pipe = popen(command.c_str(), "r")) {
         char buffer[65536];
@@ -48,7 +49,9 @@ class BrowserReport : public ::testing::Test {
   protected:
     void SetUp() override {
         if (access(kChromium, X_OK) != 0)
-            GTEST_SKIP() << kChromium << " is missing (Debian package chromium): the HTML reports are not opened";
+            GTEST_SKIP()
+                << kChromium
+                << " is missing (Debian package chromium): the HTML reports are not opened";
         LoadDataFolder(m_folder.path());
         std::filesystem::create_directory(m_scratch);
         setenv("TMPDIR", m_scratch.c_str(), 1);
@@ -77,7 +80,8 @@ class BrowserReport : public ::testing::Test {
 };
 
 TEST_F(BrowserReport, PriceBook) {
-    CommandRun run = RunDesk(m_folder, "pricebook", {}, {{"chain", "BURG"}, {"workers", "2"}}, "html");
+    CommandRun run =
+        RunDesk(m_folder, "pricebook", {}, {{"chain", "BURG"}, {"workers", "2"}}, "html");
     ASSERT_EQ(run.status, tool::kExitOk);
     Check(run.path, "pricebook", 3);
 }

@@ -34,7 +34,9 @@ inline void LoadDataFolder(const std::string& dir, const std::string& source = k
     setenv("QUILLON_DATABASE_LOCATION", dir.c_str(), 1);
     ReloadSystemParameters();  // the library moves into dir
     for (const tool::SampleFile& sample : tool::kSampleFiles)
-        EXPECT_EQ(LoadUpdateFile(sample.table, source + "/" + sample.file), std::vector<std::string>()) << sample.table;
+        EXPECT_EQ(LoadUpdateFile(sample.table, source + "/" + sample.file),
+                  std::vector<std::string>())
+            << sample.table;
     ASSERT_TRUE(WriteUserLevel("SALESREP"));
     ReloadSystemParameters();
     desk::QuietQuestions();
@@ -49,7 +51,8 @@ struct CommandRun {
 };
 
 inline CommandRun RunDesk(const TestFolder& folder, const char* name, std::vector<std::string> args,
-                          std::map<std::string, std::string> options, const std::string& format = "json") {
+                          std::map<std::string, std::string> options,
+                          const std::string& format = "json") {
     CommandRun run;
     const tool::Command* command = nullptr;
     for (const tool::Command& c : tool::AllCommands())

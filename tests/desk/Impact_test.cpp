@@ -57,7 +57,8 @@ std::set<LineKey> LinesPricedByContract(const std::string& item, const std::stri
 std::set<LineKey> ChangedLines(const nlohmann::json& report) {
     std::set<LineKey> lines;
     for (const auto& row : report["tables"]["changes"])
-        lines.insert({row["customer"].get<std::string>(), row["item"].get<std::string>(), row["unit"].get<std::string>()});
+        lines.insert({row["customer"].get<std::string>(), row["item"].get<std::string>(),
+                      row["unit"].get<std::string>()});
     return lines;
 }
 
@@ -88,8 +89,9 @@ TEST_F(ImpactTest, AChangedContractNamesExactlyTheLinesItPrices) {
         EXPECT_EQ(row["change"], -2.5);
         EXPECT_EQ(row["changePercent"], -6.49);  // -2.50 / 38.50
         EXPECT_EQ(row["methodBefore"], "Price Contract");
-        EXPECT_EQ(row["records"],
-                  "PCONT.DB BB-PATTY chain BURG item 300110 unit CS (changed: m_fixedPrice 38.5 -> 36)");
+        EXPECT_EQ(
+            row["records"],
+            "PCONT.DB BB-PATTY chain BURG item 300110 unit CS (changed: m_fixedPrice 38.5 -> 36)");
     }
     ASSERT_EQ(run.report["tables"]["byCustomer"].size(), 2u);
     EXPECT_EQ(run.report["tables"]["byProductLine"][0]["change"], -5.0);
@@ -119,7 +121,8 @@ TEST_F(ImpactTest, ASecondFolderIsComparedAsUpdateFilesAre) {
 TEST_F(ImpactTest, AnUpdateThatChangesNothingReportsNothing) {
     std::string text = TestFolder::Read(kSampleDir + "/PCONT.txt");
     const std::string update = m_folder.Write("same.txt", text);
-    CommandRun run = RunDesk(m_folder, "impact", {"PCONT.DB", update}, {{"customer", "B00001,D00001"}});
+    CommandRun run =
+        RunDesk(m_folder, "impact", {"PCONT.DB", update}, {{"customer", "B00001,D00001"}});
     ASSERT_EQ(run.status, tool::kExitOk);
     EXPECT_TRUE(run.report["tables"]["changes"].empty());
     EXPECT_TRUE(run.report["tables"]["records"].empty());
@@ -133,10 +136,10 @@ TEST_F(ImpactTest, BadCallsChangeNothing) {
         std::map<std::string, std::string> options;
         int status;
     } cases[] = {
-        {{}, {}, tool::kExitUsage},                                             // neither updates nor --against
-        {{"PCONT.DB"}, {}, tool::kExitUsage},                                   // a table without its file
-        {{"NOPE.DB", update}, {}, tool::kExitUsage},                            // no such table
-        {{"PCONT.DB", m_folder.File("missing.txt")}, {}, tool::kExitUsage},      // no such file
+        {{}, {}, tool::kExitUsage},                   // neither updates nor --against
+        {{"PCONT.DB"}, {}, tool::kExitUsage},         // a table without its file
+        {{"NOPE.DB", update}, {}, tool::kExitUsage},  // no such table
+        {{"PCONT.DB", m_folder.File("missing.txt")}, {}, tool::kExitUsage},        // no such file
         {{"PCONT.DB", update}, {{"against", m_folder.path()}}, tool::kExitUsage},  // both
         {{"PCONT.DB", update}, {{"customer", "X99999"}}, tool::kExitProblems},  // nobody to price
     };

@@ -1,5 +1,7 @@
 // The price book: the lines a selection chooses, priced line by line as
 // DefaultPrice prices them, by one or several workers, in a stable order.
+#include "tools/desk/PriceBook.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,7 +12,6 @@
 #include "tools/OrderList.h"
 #include "tools/desk/BookSelection.h"
 #include "tools/desk/OrderedWork.h"
-#include "tools/desk/PriceBook.h"
 #include "tools/desk/TableRecords.h"
 #include "tools/gen-data/Distributor.h"
 
@@ -18,7 +19,8 @@ namespace tarvel_test {
 namespace {
 
 // The block of one DefaultPrice call made here, as a host makes it.
-DefaultPriceData Direct(const std::string& customer, const desk::UnitFacts& unit, const desk::LastSale& sale) {
+DefaultPriceData Direct(const std::string& customer, const desk::UnitFacts& unit,
+                        const desk::LastSale& sale) {
     DefaultPriceData d{};
     std::snprintf(d.customerNumber, sizeof d.customerNumber, "%-6s", customer.c_str());
     std::snprintf(d.itemNumber, sizeof d.itemNumber, "%-12s", unit.item.c_str());
@@ -57,18 +59,22 @@ size_t ExpectAsDefaultPrice(const desk::BookPlan& plan, int workers, const desk:
 desk::LastSales SampleLastSales() {
     std::vector<tool::OrderLine> orders;
     std::string error;
-    EXPECT_TRUE(tool::ParseOrderList(TestFolder::Read(kSampleDir + "/ORDERS.txt"), orders, error)) << error;
+    EXPECT_TRUE(tool::ParseOrderList(TestFolder::Read(kSampleDir + "/ORDERS.txt"), orders, error))
+        << error;
     desk::LastSales sales;
     for (const tool::OrderLine& o : orders)
-        sales[{o.customer, o.item, o.unit}] = {static_cast<float>(o.lastPrice), static_cast<float>(o.lastCost),
-                                               o.lastPriceCode, o.lastMargin};
+        sales[{o.customer, o.item, o.unit}] = {static_cast<float>(o.lastPrice),
+                                               static_cast<float>(o.lastCost), o.lastPriceCode,
+                                               o.lastMargin};
     return sales;
 }
 
 // Every customer number of the current data folder.
 std::vector<std::string> AllCustomers() {
     std::vector<std::string> numbers;
-    desk::ForEachRecord("CUST.DB", [&](const desk::RecordFields& r) { numbers.push_back(r.Text("m_customerNumber")); });
+    desk::ForEachRecord("CUST.DB", [&](const desk::RecordFields& r) {
+        numbers.push_back(r.Text("m_customerNumber"));
+    });
     return numbers;
 }
 
@@ -158,7 +164,9 @@ TEST_F(BookSelectionTest, ChoosesCustomersAndItemUnits) {
          "D00001 | 200100/CS 200100/EA"},
         {"unknown customer", {{"D00001", "X99999"}, "", {}, "", ""}, "error: no customer X99999"},
         {"chain without customers", {{}, "NONE", {}, "", ""}, "error: no customer of chain NONE"},
-        {"unknown item", {{"D00001"}, "", {"100100", "999999"}, "", ""}, "error: no item unit of item 999999"},
+        {"unknown item",
+         {{"D00001"}, "", {"100100", "999999"}, "", ""},
+         "error: no item unit of item 999999"},
         {"nothing left", {{"D00001"}, "", {}, "ZZ", ""}, "error: no item unit is selected"},
         {"no customer", {{}, "", {}, "", ""}, "error: no customer given"},
     };

@@ -1,11 +1,11 @@
 // The three forms of a report: CSV fields quoted where they must be, JSON
 // numbers as numbers and data-file text as valid UTF-8, and an HTML page
 // that keeps every text of the data inert.
+#include "tools/desk/ReportWriters.h"
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
-
-#include "tools/desk/ReportWriters.h"
 
 namespace desk {
 namespace {
@@ -15,11 +15,14 @@ Report Fixture() {
     report.kind = "pricebook";
     report.title = "Price book";
     report.facts = {{"customers", "D00001"}};
-    Table table{"lines", "Lines", {{"item", "Item"}, {"description", "Description"}, {"price", "Price", true}}};
+    Table table{"lines",
+                "Lines",
+                {{"item", "Item"}, {"description", "Description"}, {"price", "Price", true}}};
     table.rows = {
         {"100100", "TOMATOES, DICED \"#10\"", Cell::Amount(25.75)},
-        {"100110", "CAF\xC9 NOIR", Cell::Amount(3.14159)},                     // Latin-1 É
-        {"100120", "</script><script>alert(1)</script>", Cell::Number(-4.756, 2)},  // text from a data file
+        {"100110", "CAF\xC9 NOIR", Cell::Amount(3.14159)},  // Latin-1 É
+        {"100120", "</script><script>alert(1)</script>",
+         Cell::Number(-4.756, 2)},  // text from a data file
     };
     table.details = {"step 1\nstep 2", "", "x"};
     report.tables.push_back(table);
@@ -56,7 +59,9 @@ TEST(ReportWriters, HtmlKeepsDataInertAndCarriesTheChartLibrary) {
     EXPECT_NE(page.find("@media print"), std::string::npos);
     // The only </script> tags are the page's own closing ones.
     size_t closing = 0;
-    for (size_t at = page.find("</script>"); at != std::string::npos; at = page.find("</script>", at + 1)) ++closing;
+    for (size_t at = page.find("</script>"); at != std::string::npos;
+         at = page.find("</script>", at + 1))
+        ++closing;
     EXPECT_EQ(closing, 4u);
     EXPECT_NE(page.find("<\\/script><script>alert(1)<\\/script>"), std::string::npos);
     EXPECT_EQ(page.find("src="), std::string::npos) << "nothing is loaded from outside";

@@ -18,6 +18,7 @@ using namespace tarvel_test;
 namespace {
 
 TEST(CalculatorDisplay, TextOfANumber) {
+    // clang-format off
     const std::pair<double, const char*> rows[] = {
         {12.5, "12.5"},
         {3, "3."},
@@ -35,6 +36,7 @@ TEST(CalculatorDisplay, TextOfANumber) {
         {1e20, "100000000000000000000."},
         {INFINITY, "Error"},
     };
+    // clang-format on
     for (auto [value, text] : rows) EXPECT_EQ(CCalcDlg::DisplayText(value), text) << value;
 }
 
@@ -123,7 +125,7 @@ const Session kSessions[] = {
 void PrintTo(const Session& s, std::ostream* os) { *os << s.name; }
 
 class CalculatorSession : public ::testing::TestWithParam<Session> {
-protected:
+  protected:
     TestFolder folder;
 };
 

@@ -361,12 +361,14 @@ TEST(PriceTemplate, TenButtonsTakeTwoColumnsOfFive) {
 
 TEST_F(PriceDialogTest, PreselectionByTheLineCode) {
     AddEverything();
+    // clang-format off
     const std::pair<const char*, int> cases[] = {
         {"QU  ", kQuote},    {"MN  ", kManual},     {"1X  ", kOneTimeDeal}, {"PC1 ", kContract},
         {"BT  ", kPurchase}, {"FBA1", kCostPlus},   {"FM  ", kCostPlus},    {"M2 ", kMarket},
         {"A1  ", kMatrix},   {"LMAL", kLastMargin}, {"FPAL", kSpecial},     {"NC  ", kNoCharge},
         {"CSTM", kManual},  // no Produce Pricing button: the line's price, as keyed
     };
+    // clang-format on
     for (auto [code, checked] : cases) {
         std::unique_ptr<CPriceDlg> dialog = Dialog(code, {"cancel"});
         EXPECT_EQ(dialog->GetCheckedRadioButton(1000, 1029), checked) << code;
@@ -444,6 +446,7 @@ struct MethodCase {
 
 TEST_F(PriceDialogTest, EachMethodPricesAndWritesBack) {
     AddEverything();
+    // clang-format off
     const MethodCase cases[] = {
         {kQuote, "    11.00", "9.09", "QU  ", 11, 10, 8, 9},
         {kManual, "    12.00", "16.67", "MN  ", 12, 10, 8, 9},
@@ -457,6 +460,7 @@ TEST_F(PriceDialogTest, EachMethodPricesAndWritesBack) {
         {kSpecial, "    11.50", "13.04", "FP  ", 11.5f, 10, 8, 9},
         {kNoCharge, "     0.00", "0.00", "NC  ", 0, 10, 8, 9},
     };
+    // clang-format on
     for (const MethodCase& c : cases) {
         SCOPED_TRACE(c.button);
         ChangePriceData request = Request("MN  ");
@@ -582,8 +586,8 @@ const CandidateCase kCandidateCases[] = {
     // Last Margin: the cost did not rise (last cost 10 of S 10): the last price.
     {"LastMarginWithoutACostRise", [](auto&) {}, kLastMargin, dialogs::kLastMargin, true,
      "    12.50", "LM  ", 10},
-    {"LastMarginOf100IsZero", [](auto&) {}, kLastMargin, dialogs::kLastMargin, true,
-     "     0.00", "LM  ", 8, 100},
+    {"LastMarginOf100IsZero", [](auto&) {}, kLastMargin, dialogs::kLastMargin, true, "     0.00",
+     "LM  ", 8, 100},
 };
 
 void PrintTo(const CandidateCase& c, std::ostream* os) { *os << c.name; }

@@ -24,8 +24,8 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/ToolProcess.h"
 #include "tests/support/TestFolder.h"
+#include "tests/support/ToolProcess.h"
 
 namespace {
 

@@ -13,7 +13,6 @@
 namespace tarvel_test {
 namespace {
 
-
 class CustomerContextTest : public PricingTest {
   protected:
     void AddCustomer(const char* number, const char* chain, const char* group = "",
@@ -107,7 +106,8 @@ TEST_F(CustomerContextTest, SequenceOfTheCustomerElseItsChainElseTheSystems) {
     for (const Case& c : cases) {
         ASSERT_TRUE(LoadContext(c.customer));
         EXPECT_EQ(Context().m_seqMatrix, c.position) << c.customer;
-        EXPECT_EQ(Context().m_seqCount, c.position == Param()->m_seqMatrix ? Param()->m_seqCount : c.position)
+        EXPECT_EQ(Context().m_seqCount,
+                  c.position == Param()->m_seqMatrix ? Param()->m_seqCount : c.position)
             << c.customer;
         EXPECT_STREQ(Context().m_strCustomProgram,
                      c.position == Param()->m_seqMatrix ? "" : "KA_PRICE.P")

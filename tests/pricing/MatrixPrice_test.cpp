@@ -103,8 +103,9 @@ TEST_F(MatrixPriceTest, CostChoiceByLetterDeviatedCostAndAlternateCost) {
     DeviatedCostData dev = Deviated();
     for (const Case& c : cases) {
         Param()->m_bAddFreight = c.freight;
-        EXPECT_DOUBLE_EQ(
-            pricing::MatrixCost(Env().params, unit, c.letter, c.deviated ? &dev : nullptr, c.altCost), c.cost)
+        EXPECT_DOUBLE_EQ(pricing::MatrixCost(Env().params, unit, c.letter,
+                                             c.deviated ? &dev : nullptr, c.altCost),
+                         c.cost)
             << c.letter << c.deviated << c.altCost << c.freight;
     }
 }

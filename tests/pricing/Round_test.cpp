@@ -33,6 +33,7 @@ struct RoundCase {
 };
 
 TEST_F(RoundTest, RoundsByTheItemUnitsRule) {
+    // clang-format off
     const RoundCase cases[] = {
         {' ', 3.14159, 3.14},  // blank code: cents only
         {' ', 0.005, 0.01},    // cents half up
@@ -53,6 +54,7 @@ TEST_F(RoundTest, RoundsByTheItemUnitsRule) {
         {'G', 1.234, 1.23},  // negative increment: cents only
         {'Z', 1.236, 1.24},  // no such rule: cents only
     };
+    // clang-format on
     for (const RoundCase& c : cases)
         EXPECT_DOUBLE_EQ(Rounded(c.code, c.price), c.expected) << c.code << " " << c.price;
 }

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "frame/SystemParameters.h"
-#include "tests/support/TestEnvironment.h"
 #include "tests/support/ControlLines.h"
+#include "tests/support/TestEnvironment.h"
 #include "tests/ui/ScriptedUi.h"
 
 using namespace tarvel_test;
@@ -337,7 +337,7 @@ const Case kCases[] = {
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class ValidatePriceTest : public ::testing::TestWithParam<Case> {
-protected:
+  protected:
     void SetParameters(const Parameters& p) {
         Param()->m_costLevel = p.costLevel;
         Param()->m_bCheckHighMargin = p.checkHigh;

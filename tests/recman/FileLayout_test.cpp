@@ -15,8 +15,8 @@ using namespace std::string_literals;
 
 FileLayout Parse(const std::string& definition, Status* status = nullptr) {
     FileLayout layout;
-    const Status st =
-        ParseFileDefinition(reinterpret_cast<const uint8_t*>(definition.data()), definition.size(), &layout);
+    const Status st = ParseFileDefinition(reinterpret_cast<const uint8_t*>(definition.data()),
+                                          definition.size(), &layout);
     if (status != nullptr) *status = st;
     return layout;
 }
@@ -102,9 +102,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(FileDefinition, SegmentsAndFlagsMakeKeys) {
     constexpr uint16_t kDupMod = kKeyDuplicates | kKeyModifiable;
-    std::string definition =
-        Definition(40, kFileVariableLength,
-             {{{1, 12}}, {{16, 5, kDupMod}, {1, 12, kDupMod}}, {{21, 4, kDesc, kKeyTypeDate}}});
+    std::string definition = Definition(
+        40, kFileVariableLength,
+        {{{1, 12}}, {{16, 5, kDupMod}, {1, 12, kDupMod}}, {{21, 4, kDesc, kKeyTypeDate}}});
     definition[6] = 'x';  // reserved bytes are not kept
     definition[16 + 12] = 'y';
     definition += "trailing bytes are ignored";
@@ -148,6 +148,7 @@ TEST(FileDefinition, UnusableDefinitionsAreRefused) {
     Put16(noPosition, 16, 0);
     std::string missingKeys = Definition(20, 0, {{{1, 4}}});
     Put16(missingKeys, 4, 3);
+    // clang-format off
     const Case cases[] = {
         {"short file definition", std::string(15, '\0')},
         {"record length 0", Definition(0, 0, {{{1, 4}}})},
@@ -162,6 +163,7 @@ TEST(FileDefinition, UnusableDefinitionsAreRefused) {
         {"date of 8 bytes", Definition(20, 0, {{{1, 8, 0, kKeyTypeDate}}})},
         {"unknown type", Definition(20, 0, {{{1, 4, 0, 2}}})},
     };
+    // clang-format on
     for (const Case& c : cases) {
         Status st;
         Parse(c.definition, &st);

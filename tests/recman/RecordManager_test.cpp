@@ -31,10 +31,10 @@ constexpr uint16_t kDupMod = kKeyDuplicates | kKeyModifiable;
 //   key 3: quantity, descending    unique, modifiable
 std::string PeopleDefinition() {
     return Definition(24, 0,
-                {{{1, 4}},
-                 {{5, 6, kDupMod}},
-                 {{5, 6, kDupMod}, {11, 4, kDupMod, kKeyTypeDate}},
-                 {{15, 2, kKeyModifiable | kKeyDescending, kKeyTypeInteger}}});
+                      {{{1, 4}},
+                       {{5, 6, kDupMod}},
+                       {{5, 6, kDupMod}, {11, 4, kDupMod, kKeyTypeDate}},
+                       {{15, 2, kKeyModifiable | kKeyDescending, kKeyTypeInteger}}});
 }
 
 std::string DateBytes(int day, int month, int year) {
@@ -56,7 +56,7 @@ std::string Rec(const std::string& id, std::string group, int day, int month, in
 std::string Id(const Read& r) { return r.record.substr(0, 4); }
 
 class RecordManagerTest : public StoreTest {
-protected:
+  protected:
     void SetUp() override {
         StoreTest::SetUp();
         if (IsSkipped()) return;
@@ -248,8 +248,7 @@ TEST_P(RecordManagerTest, WritesAreChecked) {
          kDuplicateKey},
         {"duplicate descending key on insert", kInsert, Rec("A009", "X", 1, 1, 2000, 10),
          kDuplicateKey},
-        {"record too short", kInsert, Rec("A009", "X", 1, 1, 2000, 50).substr(0, 23),
-         kWrongLength},
+        {"record too short", kInsert, Rec("A009", "X", 1, 1, 2000, 50).substr(0, 23), kWrongLength},
         {"record too long", kInsert, Rec("A009", "X", 1, 1, 2000, 50) + "!", kWrongLength},
         {"id is not modifiable", kUpdate, Rec("A008", "SOUTH", 1, 1, 2020, -2), kKeyNotModifiable},
         {"quantity taken", kUpdate, Rec("A002", "SOUTH", 1, 1, 2020, 7), kDuplicateKey},
@@ -640,8 +639,7 @@ TEST(RecordManagerVersion, Version) {
     EXPECT_EQ(buffer[4], 'N');
     EXPECT_GE(Get16(std::string(buffer, 2), 0), 1);
     length = 4;
-    EXPECT_EQ(RecordManager(kVersion, scratch, buffer, &length, scratch, 255, 0),
-              kWrongLength);
+    EXPECT_EQ(RecordManager(kVersion, scratch, buffer, &length, scratch, 255, 0), kWrongLength);
 }
 
 TARVEL_ON_EVERY_STORE(RecordManagerTest);

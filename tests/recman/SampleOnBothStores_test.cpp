@@ -109,7 +109,8 @@ std::vector<Priced> PriceAll(const std::vector<OrderLine>& lines) {
 void UseSampleFolder(const std::string& dir) {
     std::filesystem::current_path(dir);
     for (const tool::SampleFile& sample : tool::kSampleFiles) {
-        EXPECT_EQ(tarvel_test::LoadUpdateFile(sample.table, kSample + "/" + sample.file), std::vector<std::string>())
+        EXPECT_EQ(tarvel_test::LoadUpdateFile(sample.table, kSample + "/" + sample.file),
+                  std::vector<std::string>())
             << sample.table;
     }
     setenv("QUILLON_PROFILE_LOCATION", dir.c_str(), 1);
@@ -239,7 +240,8 @@ TEST_P(LoadWhilePricing, PricersSeeWholeRecordsAndTheLoadLosesNothing) {
     ::close(done[0]);
     for (int n = 0; n < kPricers; ++n) ASSERT_TRUE(started.Wait());
     for (int n = 0; n < kLoads; ++n) {
-        ASSERT_EQ(tarvel_test::LoadUpdateFile("ITEMUNIT.DB", n % 2 == 0 ? dearer : asTheyAre), std::vector<std::string>())
+        ASSERT_EQ(tarvel_test::LoadUpdateFile("ITEMUNIT.DB", n % 2 == 0 ? dearer : asTheyAre),
+                  std::vector<std::string>())
             << "load " << n;
     }
     ::close(done[1]);

@@ -17,8 +17,8 @@
 #include "tables/CDevCostDB.h"
 #include "tables/CItemUnitDB.h"
 #include "tarvel/tarvel.h"
-#include "tests/support/ToolProcess.h"
 #include "tests/support/TestFolder.h"
+#include "tests/support/ToolProcess.h"
 
 namespace tarvel_test {
 namespace {

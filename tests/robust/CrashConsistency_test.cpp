@@ -22,8 +22,8 @@
 #include "tables/CControlDB.h"
 #include "tables/CItemDB.h"
 #include "tests/robust/ItemLines.h"
-#include "tests/support/ToolProcess.h"
 #include "tests/support/TestFolder.h"
+#include "tests/support/ToolProcess.h"
 
 namespace tarvel_test {
 namespace {
@@ -137,10 +137,20 @@ int KillLoads(TestFolder& folder, int kills) {
     int landed = 0;
     int checked = 0;  // lines already checked after an earlier kill
     const auto deadline = std::chrono::steady_clock::now() + kTimeLimit;
-    while (landed < kills && applied < count && std::chrono::steady_clock::now() < deadline) {
+    bool rebuild = false;
+    while (landed < kills && std::chrono::steady_clock::now() < deadline) {
+        // A machine that got faster since the first report can finish the
+        // file before the kills are done: the next round replaces the table.
+        if (applied >= count) {
+            offset = 0;
+            applied = 0;
+            checked = 0;
+            rebuild = true;
+        }
         // Mostly in the middle of writing lines: up to a little more than the
         // time to the first commit.
-        Killed killed = KillLoad(path, offset, false, scale * (random() % 120) / 100);
+        Killed killed = KillLoad(path, offset, rebuild, scale * (random() % 120) / 100);
+        if (killed.reached != 0) rebuild = false;
         if (killed.reached != 0) {
             applied = file.LinesBefore(killed.reached);
             EXPECT_GT(applied, 0) << killed.reached << " is no line end";

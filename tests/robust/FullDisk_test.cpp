@@ -17,8 +17,8 @@
 #include "platform/recman/Backend.h"
 #include "tables/CItemDB.h"
 #include "tests/robust/ItemLines.h"
-#include "tests/support/ToolProcess.h"
 #include "tests/support/TestFolder.h"
+#include "tests/support/ToolProcess.h"
 
 namespace tarvel_test {
 namespace {
@@ -64,8 +64,8 @@ TEST(FullDisk, LoadStopsWholeAndResumesOnceThereIsRoom) {
     folder.Write("items.txt", file.text);
     const std::string table = folder.File("disk/ITEM.DB");
 
-    ToolRun run = RunTool({"--data", "disk", "load", "ITEM.DB", "items.txt"}, folder.path(),
-                          folder.path());
+    ToolRun run =
+        RunTool({"--data", "disk", "load", "ITEM.DB", "items.txt"}, folder.path(), folder.path());
     ASSERT_EQ(run.status, 1) << run.out << run.err;
     std::smatch match;
     ASSERT_TRUE(std::regex_search(run.out, match,

@@ -26,8 +26,8 @@
 #include "tables/CItemDB.h"
 #include "tables/CItemUnitDB.h"
 #include "tarvel/tarvel.h"
-#include "tests/support/ToolProcess.h"
 #include "tests/support/TestFolder.h"
+#include "tests/support/ToolProcess.h"
 
 namespace tarvel_test {
 namespace {
@@ -149,9 +149,9 @@ TEST(HostileFiles, TableFilesThatAreNotTablesAreRefusedAndLeftAlone) {
         dev.found = 7;
         EXPECT_EQ(GetDeviatedCostData(&dev), -1);
         EXPECT_EQ(dev.found, 0);
-        ToolRun price = RunTool({"price", "--customer", "C00001", "--item", "ITEM1", "--unit", "CS",
-                                 "--explain"},
-                                folder.path(), folder.path());
+        ToolRun price = RunTool(
+            {"price", "--customer", "C00001", "--item", "ITEM1", "--unit", "CS", "--explain"},
+            folder.path(), folder.path());
         EXPECT_EQ(price.status, 1);
         EXPECT_NE(price.err.find("no price: reading ITEMUNIT.DB failed with status 30"),
                   std::string::npos)

@@ -12,8 +12,8 @@
 
 #include "tables/CItemDB.h"
 #include "tests/robust/ItemLines.h"
-#include "tests/support/ToolProcess.h"
 #include "tests/support/TestFolder.h"
+#include "tests/support/ToolProcess.h"
 
 namespace tarvel_test {
 namespace {
@@ -52,7 +52,9 @@ TEST_P(InterruptedLoad, EndsAtABatchBoundaryAndResumes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, InterruptedLoad, ::testing::Values(SIGINT, SIGTERM),
-                         [](const auto& param) { return param.param == SIGINT ? "SIGINT" : "SIGTERM"; });
+                         [](const auto& param) {
+                             return param.param == SIGINT ? "SIGINT" : "SIGTERM";
+                         });
 
 }  // namespace
 }  // namespace tarvel_test

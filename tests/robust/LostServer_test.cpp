@@ -23,13 +23,13 @@
 #include <vector>
 
 #include "fuzz/PricingHarness.h"
-#include "tables/CItemDB.h"
-#include "tests/robust/ItemLines.h"
-#include "tests/support/ToolProcess.h"
-#include "tests/support/TestFolder.h"
 #include "store/StoreFailure.h"
+#include "tables/CItemDB.h"
 #include "tarvel/tarvel.h"
+#include "tests/robust/ItemLines.h"
 #include "tests/robust/SampleLines.h"
+#include "tests/support/TestFolder.h"
+#include "tests/support/ToolProcess.h"
 
 namespace tarvel_test {
 namespace {
@@ -131,12 +131,13 @@ TEST(LostServer, CutConnectionsDuringPricing) {
         }
     }
     cutter.join();
-    std::printf("cut connections: %d cuts, %d calls priced, %d answered the failure\n",
-                cuts.load(), priced, failed);
+    std::printf("cut connections: %d cuts, %d calls priced, %d answered the failure\n", cuts.load(),
+                priced, failed);
     EXPECT_GT(cuts.load(), 0);
     // The next calls reconnect.
     for (size_t n = 0; n < orders.size(); ++n)
-        EXPECT_TRUE(Same(Price(orders[n]), normal[n])) << orders[n].customer << " " << orders[n].item;
+        EXPECT_TRUE(Same(Price(orders[n]), normal[n]))
+            << orders[n].customer << " " << orders[n].item;
 }
 
 TEST(LostServer, LoadUnderARestartStopsWholeAndResumes) {
@@ -167,8 +168,8 @@ TEST(LostServer, LoadUnderARestartStopsWholeAndResumes) {
     // This process's own connection was cut too: the next read makes a new
     // one.
     ExpectFirstItems(stored);
-    run = RunTool({"load", "ITEM.DB", "items.txt", "--offset", offset}, folder.path(),
-                  folder.path());
+    run =
+        RunTool({"load", "ITEM.DB", "items.txt", "--offset", offset}, folder.path(), folder.path());
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     ExpectFirstItems(kItems);
 }

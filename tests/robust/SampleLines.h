@@ -19,8 +19,7 @@ namespace tarvel_test {
 inline std::vector<tool::OrderLine> SampleOrderLines() {
     std::vector<tool::OrderLine> orders;
     std::string error;
-    std::string text =
-        TestFolder::Read(std::string(TARVEL_SOURCE_DIR) + "/data/sample/ORDERS.txt");
+    std::string text = TestFolder::Read(std::string(TARVEL_SOURCE_DIR) + "/data/sample/ORDERS.txt");
     EXPECT_TRUE(tool::ParseOrderList(text, orders, error)) << error;
     return orders;
 }

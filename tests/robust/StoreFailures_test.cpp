@@ -32,9 +32,9 @@
 #include "store/TableRegistry.h"
 #include "tables/CItemUnitDB.h"
 #include "tarvel/tarvel.h"
+#include "tests/robust/SampleLines.h"
 #include "tests/support/TestFolder.h"
 #include "tests/ui/ScriptedUi.h"
-#include "tests/robust/SampleLines.h"
 #include "tools/SampleFiles.h"
 
 namespace {
@@ -113,15 +113,15 @@ extern "C" int __wrap_RecordManager(uint16_t operation, void* positionBlock, voi
 
 namespace {
 
-using tarvel_test::Store;
 using tarvel_test::PutLineKeys;
 using tarvel_test::PutText;
+using tarvel_test::Store;
 using tarvel_test::TestFolder;
 
 // Statuses by which a store says it could not answer.
-const int kFailures[] = {recman::kIoError,          recman::kDiskFull,
-                         recman::kWrongLength, recman::kNotRecordManagerFile,
-                         recman::kAccessDenied,     recman::kRecordLocked,
+const int kFailures[] = {recman::kIoError,      recman::kDiskFull,
+                         recman::kWrongLength,  recman::kNotRecordManagerFile,
+                         recman::kAccessDenied, recman::kRecordLocked,
                          recman::kFileLocked};
 
 // How many sample lines fail at each table an export reads.
@@ -296,9 +296,9 @@ class StoreFailures : public ::testing::TestWithParam<Store> {
         m_calls.push_back({"ValidatePrice " + key,
                            [=] {
                                float price = 1000.0f;  // accepted when the tables can be read
-                               unsigned char accepted = ValidatePrice(
-                                   nullptr, &price, unit->m_salesCost, unit->m_costO,
-                                   unit->m_costI, 0, 0, 0.0f, 0.0f);
+                               unsigned char accepted =
+                                   ValidatePrice(nullptr, &price, unit->m_salesCost, unit->m_costO,
+                                                 unit->m_costI, 0, 0, 0.0f, 0.0f);
                                return Of(accepted, price);
                            },
                            [](const Outcome& o) { StatusFailed(o, 0); }});
@@ -448,8 +448,7 @@ TEST_P(StoreFailures, AnsweringStatusesPriceAsTheTablesSay) {
     std::printf("%d export calls compared with their tables emptied or taken away\n", compared);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, StoreFailures,
-                         ::testing::Values(Store::kFiles, Store::kPostgres),
+INSTANTIATE_TEST_SUITE_P(Stores, StoreFailures, ::testing::Values(Store::kFiles, Store::kPostgres),
                          [](const auto& param) {
                              return param.param == Store::kFiles ? "Files" : "PostgreSQL";
                          });

@@ -22,6 +22,7 @@ struct Sample {
     int64_t date = 0;
 };
 
+// clang-format off
 const ImageField<Sample> kImage[] = {
     {0, 4, Enc::kTextUpper, TARVEL_MEMBER(Sample, code)},
     {4, 6, Enc::kText, TARVEL_MEMBER(Sample, name)},
@@ -33,7 +34,9 @@ const ImageField<Sample> kImage[] = {
     {28, 4, Enc::kFloat, TARVEL_MEMBER(Sample, amount), 2},
     {36, 4, Enc::kLong, TARVEL_MEMBER(Sample, date)},
 };
+// clang-format on
 
+// clang-format off
 const LineField<Sample> kLine[] = {
     {0, 4, Col::kTextUpper, Mem<&Sample::code>},
     {4, 6, Col::kText, Mem<&Sample::name>},
@@ -44,7 +47,9 @@ const LineField<Sample> kLine[] = {
     {40, 10, Col::kDate, Mem<&Sample::date>, 1, 500},
     {50, 10, Col::kDigits, Mem<&Sample::phone>},
 };
+// clang-format on
 
+// clang-format off
 const ExportField<Sample> kExport[] = {
     {4, Out::kText, Mem<&Sample::code>},
     {10, Out::kAmount, Mem<&Sample::amount>, 2},
@@ -52,6 +57,7 @@ const ExportField<Sample> kExport[] = {
     {1, Out::kFlag, Mem<&Sample::flag>},
     {10, Out::kDate, Mem<&Sample::date>},
 };
+// clang-format on
 
 }  // namespace
 
@@ -90,7 +96,14 @@ TEST(FieldLayout, ImageRoundTripKeepsUncoveredBytes) {
 TEST(FieldLayout, LineParseReadsSignColumnsAndVersions) {
     tarvel_test::TestFolder folder("UTC");
     //                  0   4     10  12      18            29            40            50
-    std::string line = "ab  Widget" "Yx" "   12-" "      3.50 " "     10.25-" "01/15/05  " "5551234567";
+    std::string line =
+        "ab  Widget"
+        "Yx"
+        "   12-"
+        "      3.50 "
+        "     10.25-"
+        "01/15/05  "
+        "5551234567";
     Sample s;
     s.date = 7;
     Parse<Sample>(kLine, line, 499, s);
@@ -159,5 +172,10 @@ TEST(FieldLayout, ExportFormatsSignsAndWidths) {
     s.flag = false;
     s.date = -1;
     EXPECT_EQ(Format<Sample>(kExport, s),
-              "LONG" "     12.50 " "      3.00-" "    4-" "N" "          ");
+              "LONG"
+              "     12.50 "
+              "      3.00-"
+              "    4-"
+              "N"
+              "          ");
 }

@@ -28,7 +28,7 @@ enum class Store {
 };
 
 class TestFolder {
-public:
+  public:
     // tz: the time zone for the test (TZ), e.g. "UTC" or "America/Chicago".
     // Throws when PostgreSQL is asked for and no server can be reached.
     explicit TestFolder(const char* tz = "UTC", Store store = Store::kDefault);
@@ -52,7 +52,7 @@ public:
     // Whether a PostgreSQL server is reachable through TARVEL_TEST_PG.
     static bool PostgresAvailable();
 
-private:
+  private:
     std::string m_path;
     std::string m_oldCwd;
     std::vector<std::string> m_schemas;  // dropped with the folder

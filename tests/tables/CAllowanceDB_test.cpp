@@ -14,12 +14,15 @@ using tarvel_test::ApplyUpdate;
 using Messages = std::vector<std::string>;
 
 std::string AllowanceLine(const std::string& customer, double amount) {
-    return tarvel_test::ColumnLine(33).Put(0, customer).Put(6, "ITEM1").Put(18, "CS")
+    return tarvel_test::ColumnLine(33)
+        .Put(0, customer)
+        .Put(6, "ITEM1")
+        .Put(18, "CS")
         .Amount(21, amount);
 }
 
 class AllowanceTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { ASSERT_EQ(table.Create("ALLOW.DB"), 0); }
 
     tarvel_test::TestFolder folder;

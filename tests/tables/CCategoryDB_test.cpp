@@ -27,7 +27,7 @@ std::string CategoryLine(const std::string& code, const std::string& number, int
 }
 
 class CategoryTable : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { ASSERT_EQ(table.Create("CATEGORY.DB"), 0); }
 
     tarvel_test::TestFolder folder;

@@ -28,7 +28,7 @@ std::string FullLine() {
 }
 
 class ChainTable : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { ASSERT_EQ(table.Create("CHAIN.DB"), 0); }
 
     std::string Image(const char* code) {
@@ -93,8 +93,8 @@ TEST_F(ChainTable, ChangeKeepsUncoveredBytes) {
     char key[5] = "CH01";
     ASSERT_EQ(table.Update(image.data(), &length, key, 0), 0);
 
-    ASSERT_TRUE(ApplyUpdate(table, ColumnLine(kLineLength).Put(0, "CH01").Put(18, "NEW NAME"))
-                    .empty());
+    ASSERT_TRUE(
+        ApplyUpdate(table, ColumnLine(kLineLength).Put(0, "CH01").Put(18, "NEW NAME")).empty());
     image = Image("CH01");
     EXPECT_EQ(image.substr(160, 5), "KEEP!");
     EXPECT_EQ(image[218], 'K');

@@ -50,6 +50,7 @@ struct LineCase {
 
 // Each value type fills its own field; the others stay 0, 0.0, false and "".
 TEST_F(ControlTable, TypeLettersFillTheirFieldOnly) {
+    // clang-format off
     const LineCase cases[] = {
         {"B_YES", 'B', "Y", true, 0, 0.0, ""},
         {"B_LOWER_YES", 'b', "y", true, 0, 0.0, ""},
@@ -64,6 +65,7 @@ TEST_F(ControlTable, TypeLettersFillTheirFieldOnly) {
         {"T_TRIMMED", 'T', "dp_bidpri.p   ", false, 0, 0.0, "DP_BIDPRI.P"},
         {"T_EMPTY", 'X', "", false, 0, 0.0, ""},
     };
+    // clang-format on
     std::string text;
     for (const LineCase& c : cases) text += ControlLine(c.name, c.type, c.value);
     EXPECT_TRUE(ApplyControlLines(folder, text).empty());

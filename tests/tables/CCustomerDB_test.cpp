@@ -70,7 +70,7 @@ std::string CustomerLine(const std::string& number, const std::string& name) {
 }
 
 class CustomerTable : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { ASSERT_EQ(table.Create("CUST.DB"), 0); }
 
     CCustomer Read(const char* number) {
@@ -186,8 +186,8 @@ TEST_F(CustomerTable, LineLengthFollowsVersion) {
 }
 
 TEST_F(CustomerTable, DeleteLines) {
-    ASSERT_TRUE(ApplyUpdate(table, CustomerLine("C00001", "ONE") + CustomerLine("C00002", "TWO"))
-                    .empty());
+    ASSERT_TRUE(
+        ApplyUpdate(table, CustomerLine("C00001", "ONE") + CustomerLine("C00002", "TWO")).empty());
     // Seven characters delete; a customer that is not there is no error.
     EXPECT_TRUE(ApplyUpdate(table, "C00001\nZZZZZZ\n").empty());
     EXPECT_FALSE(Exists("C00001"));
@@ -213,8 +213,7 @@ TEST_F(CustomerTable, ZipAndPhoneForms) {
         const char* heldZip;
         const char* heldPhone;
     } cases[] = {
-        {"12345-6789", "(123) 456-7890", "123456789", "1234567890", "12345-6789",
-         "(123) 456-7890"},
+        {"12345-6789", "(123) 456-7890", "123456789", "1234567890", "12345-6789", "(123) 456-7890"},
         {"12345", "456-7890", "12345    ", "4567890   ", "12345-    ", "(456) 789-0   "},
         {"", "", "         ", "          ", "     -    ", "(   )    -    "},
     };
@@ -242,12 +241,10 @@ TEST_F(CustomerTable, LookupsByEveryKey) {
         const char* text;
         int status;
     } cases[] = {
-        {0, "C00001", 0},     {0, "c00001", 0},  // numbers are upper case
-        {0, "C00002", 4},     {1, "Acme Foods", 0},
-        {1, "ACME FOODS", 4},  // names keep their case
-        {2, "ch01", 0},       {3, "GROUP001", 0},
-        {4, "CH01GROUP001", 0}, {4, "CH01", 4},
-        {5, "C00001", 6},     {-1, "C00001", 6},
+        {0, "C00001", 0}, {0, "c00001", 0},                            // numbers are upper case
+        {0, "C00002", 4}, {1, "Acme Foods", 0}, {1, "ACME FOODS", 4},  // names keep their case
+        {2, "ch01", 0},   {3, "GROUP001", 0},   {4, "CH01GROUP001", 0},
+        {4, "CH01", 4},   {5, "C00001", 6},     {-1, "C00001", 6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.key << " " << c.text);
@@ -324,8 +321,8 @@ TEST_F(CustomerTable, RefreshKeepsMarkedCustomers) {
 
     // The update changes a kept customer: an insert would fail (5) had it not
     // been restored first.
-    EXPECT_TRUE(ApplyUpdate(table, CustomerLine("C00003", "THREE AGAIN") +
-                                       CustomerLine("C00004", "FOUR"),
+    EXPECT_TRUE(ApplyUpdate(table,
+                            CustomerLine("C00003", "THREE AGAIN") + CustomerLine("C00004", "FOUR"),
                             777, true)
                     .empty());
     EXPECT_EQ(Image("C00001"), keptImage);

@@ -24,7 +24,7 @@ std::string DevCostLine(const std::string& customer, int version) {
 }
 
 class DevCostTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { ASSERT_EQ(table.Create("DEVCOST.DB"), 0); }
 
     tarvel_test::TestFolder folder;

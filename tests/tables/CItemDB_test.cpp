@@ -37,7 +37,7 @@ std::string Trimmed(const CString& text) {
 }
 
 class ItemTable : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { ASSERT_EQ(items.Create("ITEM.DB"), 0); }
 
     CItem Read(const char* number) {
@@ -59,6 +59,7 @@ TEST_F(ItemTable, LineLayoutFollowsTheVersion) {
         const char* description;  // from column 101 below 777, from 368 after
         char charC;               // column 483, carried from 1025 on
     };
+    // clang-format off
     const Case cases[] = {
         {776, 369, "V776", "", "OLD DESCRIPTION", ' '},
         {777, 484, "V777", "", "NEW DESCRIPTION", ' '},
@@ -66,6 +67,7 @@ TEST_F(ItemTable, LineLayoutFollowsTheVersion) {
         {1024, 484, "V1024", "Q tail", "NEW DESCRIPTION", ' '},
         {1025, 538, "V1025", "", "NEW DESCRIPTION", 'Q'},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.version);
         ColumnLine line = ItemLine(c.length, c.number);
@@ -136,12 +138,13 @@ struct DateCase {
 };
 
 class ItemDates : public ::testing::TestWithParam<const char*> {
-protected:
+  protected:
     tarvel_test::TestFolder folder{GetParam()};
 };
 
 TEST_P(ItemDates, DateTextsFollowTheDateRule) {
     const bool utc = std::string(GetParam()) == "UTC";
+    // clang-format off
     const DateCase cases[] = {
         {"01/15/05", 1105790400, 1105808400},  // two-digit year below 40: 2005
         {"01/15/55", 32788800, 32806800},      // 40..70: held at 1971
@@ -150,6 +153,7 @@ TEST_P(ItemDates, DateTextsFollowTheDateRule) {
         {"          ", -1, -1},                // blank: no date
         {"011505", 0, 0},                      // no slashes: the value a new item has
     };
+    // clang-format on
     const char* invalid[] = {"13/15/05", "02/30/05", "01/00/05"};
 
     CItemDB items;

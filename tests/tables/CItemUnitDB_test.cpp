@@ -34,7 +34,7 @@ std::string Trimmed(const CString& text) {
 }
 
 class ItemUnitTable : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { ASSERT_EQ(units.Create("ITEMUNIT.DB"), 0); }
 
     CItemUnit Read(const char* item, const char* unit) {
@@ -53,12 +53,14 @@ TEST_F(ItemUnitTable, LineLayoutFollowsTheVersion) {
         size_t length;
         bool minPrice, amountG, text20A, text20B;  // which late fields the version carries
     };
+    // clang-format off
     const Case cases[] = {
         {769, 452, false, false, false, false}, {770, 463, true, false, false, false},
         {776, 463, true, false, false, false},  {777, 504, true, true, false, false},
         {1023, 504, true, true, false, false},  {1024, 524, true, true, true, false},
         {1025, 544, true, true, true, true},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.version);
         std::string item = "V" + std::to_string(c.version);
@@ -155,12 +157,14 @@ TEST_F(ItemUnitTable, UnitLineSwitchesItsHistoryOff) {
         const char* unit;
         bool onAfter;
     };
+    // clang-format off
     const History records[] = {
         {"C1", "ITEMX", "CS", false},
         {"C2", "ITEMX", "CS", false},
         {"C1", "ITEMX", "EA", true},
         {"C1", "ITEMY", "CS", true},
     };
+    // clang-format on
     {
         CVelocityDB history;
         ASSERT_EQ(history.Create("VELOCITY.DB"), 0);

@@ -41,7 +41,7 @@ std::string DeleteLine(const std::string& quoteNumber, size_t width = 35) {
 }
 
 class ManualPriceTable : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { ASSERT_EQ(quotes.Create("MNPRICE.DB"), 0); }
 
     // Stores the customer's quote with a quote number and no-quote flag.
@@ -113,12 +113,14 @@ TEST_F(ManualPriceTable, AddLineMeetsTheStoredQuoteNumber) {
         const char* line;
         bool applied;
     };
+    // clang-format off
     const Case cases[] = {
         {"no stored quote", nullptr, "Q2", true},
         {"stored quote without number", "", "Q2", true},
         {"same number, case aside", "Q1", "q1", true},
         {"another number", "Q1", "Q2", false},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         quotes.RetireQuote("", "", kCustomer, kItem, kUnit, true);
@@ -139,6 +141,7 @@ TEST_F(ManualPriceTable, DeleteLineRemovesOnlyItsQuote) {
         std::string line;
         bool deleted;
     };
+    // clang-format off
     const Case cases[] = {
         {"another number", "Q1", false, DeleteLine("Q2"), false},
         {"its number", "Q1", false, DeleteLine("q1"), true},
@@ -146,6 +149,7 @@ TEST_F(ManualPriceTable, DeleteLineRemovesOnlyItsQuote) {
         {"retired quote", "Q1", true, DeleteLine("Q2"), true},
         {"short number of version 515", "Q1", false, DeleteLine("Q1", 23), true},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Store(c.stored, c.noQuote);
@@ -187,7 +191,7 @@ TEST_F(ManualPriceTable, RetireQuote) {
 }
 
 class QuoteNumbers : public ::testing::TestWithParam<const char*> {
-protected:
+  protected:
     tarvel_test::TestFolder folder{GetParam()};
 };
 

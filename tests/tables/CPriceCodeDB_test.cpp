@@ -16,15 +16,15 @@ namespace {
 
 // A record line: matrix column at 2, description at 7, market level at 32,
 // the code at 37.
-std::string CodeLine(const std::string& code, const std::string& column,
-                     const std::string& level, const std::string& description = "DESC") {
+std::string CodeLine(const std::string& code, const std::string& column, const std::string& level,
+                     const std::string& description = "DESC") {
     ColumnLine line(42);
     line.Put(0, "XX").Put(2, column).Put(7, description).Put(32, level).Put(37, code);
     return line;
 }
 
 class PriceCodeTable : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { ASSERT_EQ(table.Create("PRICECD.DB"), 0); }
 
     tarvel_test::TestFolder folder;
@@ -65,9 +65,9 @@ TEST_F(PriceCodeTable, LineFillsTheRecord) {
 }
 
 TEST_F(PriceCodeTable, ChangeAndDeleteLines) {
-    ASSERT_TRUE(ApplyUpdate(table, CodeLine("P001", "00003", "00002") +
-                                       CodeLine("P002", "00004", "00001"))
-                    .empty());
+    ASSERT_TRUE(
+        ApplyUpdate(table, CodeLine("P001", "00003", "00002") + CodeLine("P002", "00004", "00001"))
+            .empty());
     ASSERT_TRUE(ApplyUpdate(table, CodeLine("P001", "00005", "00002", "CHANGED") +
                                        "P002\nZZZZ\n")  // absent: no error
                     .empty());

@@ -44,7 +44,7 @@ std::string DeleteLine(const std::string& chain, const std::string& customer) {
 }
 
 class PriceContractTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { ASSERT_EQ(table.Create("PCONT.DB"), 0); }
 
     // The number of the contract FindContract gives, or "status N".
@@ -117,14 +117,12 @@ TEST_F(PriceContractTest, LookupGoesFromCustomerToGroupToChain) {
         const char* chain;
         const char* expected;
     } cases[] = {
-        {"C1", "G1", "CH1", "KCUST"},
-        {"c1", "", "", "KCUST"},        // short, lower case
-        {"C2", "G1", "CH1", "KGRP"},    // ended customer contract
-        {"C2", "", "CH1", "KCHN"},      // ended customer contract, no group
-        {"C3", "", "CH1", "KCHN"},      // customer contract not started yet
-        {"C3", "", "", "status 4"},
-        {"C9", "G9", "ch1", "KCHN"},    // no contract for that group
-        {"", "", "CH2", "status 4"},    // a blank customer is no customer
+        {"C1", "G1", "CH1", "KCUST"}, {"c1", "", "", "KCUST"},  // short, lower case
+        {"C2", "G1", "CH1", "KGRP"},                            // ended customer contract
+        {"C2", "", "CH1", "KCHN"},                              // ended customer contract, no group
+        {"C3", "", "CH1", "KCHN"},                              // customer contract not started yet
+        {"C3", "", "", "status 4"},   {"C9", "G9", "ch1", "KCHN"},  // no contract for that group
+        {"", "", "CH2", "status 4"},  // a blank customer is no customer
         {"", "G1", "CH1", "KGRP"},
     };
     for (const Case& c : cases) {
@@ -203,9 +201,10 @@ TEST_F(PriceContractTest, ChangeLineReplacesTheContractOfThatNumber) {
 }
 
 TEST_F(PriceContractTest, ExportWritesTheTextLine) {
-    ASSERT_EQ(ApplyUpdate(table, RecordLine({.number = "K12345678", .customer = "C00001",
-                                             .chain = "CH01"})),
-              Messages{});
+    ASSERT_EQ(
+        ApplyUpdate(table,
+                    RecordLine({.number = "K12345678", .customer = "C00001", .chain = "CH01"})),
+        Messages{});
     EXPECT_EQ(tarvel_test::ExportAll(table),
               "K1234"
               "C00001"

@@ -33,7 +33,7 @@ std::string SeqLine(const std::string& chain, const std::string& customer,
 }
 
 class PriceSeqTable : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { ASSERT_EQ(table.Create("PRICESEQ.DB"), 0); }
 
     tarvel_test::TestFolder folder;
@@ -76,12 +76,9 @@ TEST_F(PriceSeqTable, LookupTakesCustomerThenChain) {
         int status;
         const char* description;
     } cases[] = {
-        {"CH01", "C00001", 0, "OWN"},
-        {"CH01", "C00002", 0, "CHAIN"},
-        {"ch01", "c00002", 0, "CHAIN"},
-        {"    ", "C00001", 0, "OWN"},
-        {"    ", "C00002", 4, ""},
-        {"", "C00002", 4, ""},
+        {"CH01", "C00001", 0, "OWN"},   {"CH01", "C00002", 0, "CHAIN"},
+        {"ch01", "c00002", 0, "CHAIN"}, {"    ", "C00001", 0, "OWN"},
+        {"    ", "C00002", 4, ""},      {"", "C00002", 4, ""},
         {"CH02", "C00002", 4, ""},  // a chain-and-customer record applies to neither
         {"CH03", "C00003", 4, ""},
     };
@@ -99,8 +96,8 @@ TEST_F(PriceSeqTable, LookupTakesCustomerThenChain) {
 }
 
 TEST_F(PriceSeqTable, DeleteLines) {
-    ASSERT_TRUE(ApplyUpdate(table, SeqLine("", "C00001", "OWN") + SeqLine("CH01", "", "CHAIN"))
-                    .empty());
+    ASSERT_TRUE(
+        ApplyUpdate(table, SeqLine("", "C00001", "OWN") + SeqLine("CH01", "", "CHAIN")).empty());
     EXPECT_TRUE(ApplyUpdate(table, "    C00001\nZZZZ999999\n").empty());
     CPriceSeq seq;
     EXPECT_EQ(table.GetPriceSeq("", "C00001", seq), 4);

@@ -26,7 +26,7 @@ std::string MatrixLine(const std::string& code, char cost, const std::string& le
 }
 
 class PricingTable : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { ASSERT_EQ(table.Create("PRICING.DB"), 0); }
 
     tarvel_test::TestFolder folder;
@@ -53,12 +53,8 @@ TEST_F(PricingTable, LookupNormalisesTheCode) {
         const char* code;
         int status;
     } cases[] = {
-        {"MX1", 0},
-        {"mx1", 0},
-        {"MX1          ", 0},
-        {"MX1          TOO LONG", 0},  // cut to 13
-        {"MX2", 4},
-        {"", 4},
+        {"MX1", 0}, {"mx1", 0}, {"MX1          ", 0}, {"MX1          TOO LONG", 0},  // cut to 13
+        {"MX2", 4}, {"", 4},
     };
     for (const Case& c : cases) {
         CPricing pricing;

@@ -16,8 +16,14 @@ using Messages = std::vector<std::string>;
 
 std::string RecordLine(const std::string& number, const std::string& chain,
                        const std::string& customer, double quantity, double price) {
-    return ColumnLine(53).Put(0, chain).Put(4, customer).Put(10, "item1").Put(22, "cs")
-        .Put(25, number).Amount(30, quantity).Amount(41, price);
+    return ColumnLine(53)
+        .Put(0, chain)
+        .Put(4, customer)
+        .Put(10, "item1")
+        .Put(22, "cs")
+        .Put(25, number)
+        .Amount(30, quantity)
+        .Amount(41, price);
 }
 
 std::string DeleteLine(const std::string& chain, const std::string& customer) {
@@ -25,7 +31,7 @@ std::string DeleteLine(const std::string& chain, const std::string& customer) {
 }
 
 class PurchContractTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { ASSERT_EQ(table.Create("PRCHCONT.DB"), 0); }
 
     // The number of the contract FindContract gives, or "status N".
@@ -40,8 +46,8 @@ protected:
 };
 
 TEST_F(PurchContractTest, LookupTakesTheCustomerThenTheChain) {
-    std::string lines = RecordLine("P1", "", "C1", 0, 4.5) +      // nothing left: still found
-                        RecordLine("P2", "CH1", "C2", 5, 4.0) +   // a customer's, naming its chain
+    std::string lines = RecordLine("P1", "", "C1", 0, 4.5) +     // nothing left: still found
+                        RecordLine("P2", "CH1", "C2", 5, 4.0) +  // a customer's, naming its chain
                         RecordLine("P3", "CH1", "", 12, -1.25);
     ASSERT_EQ(ApplyUpdate(table, lines), Messages{});
 
@@ -57,11 +63,9 @@ TEST_F(PurchContractTest, LookupTakesTheCustomerThenTheChain) {
         const char* customer;
         const char* expected;
     } cases[] = {
-        {"CH1", "C1", "P1   "},
-        {"CH1", "C2", "P2   "},
+        {"CH1", "C1", "P1   "}, {"CH1", "C2", "P2   "},
         {"CH1", "C9", "P3   "},  // P2 names a customer: not the chain's
-        {"", "C9", "status 4"},
-        {"CH9", "", "status 4"},
+        {"", "C9", "status 4"}, {"CH9", "", "status 4"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.chain) + "/" + c.customer);

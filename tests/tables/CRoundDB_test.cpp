@@ -26,7 +26,7 @@ std::string RuleLine(char code, const char* description, int magnitude, char sig
 }
 
 class RoundTable : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { ASSERT_EQ(rules.Create("ROUND.DB"), 0); }
 
     tarvel_test::TestFolder folder;
@@ -40,12 +40,14 @@ TEST_F(RoundTable, LinesBecomeRules) {
         int32_t increment;
         bool ceiling;
     };
+    // clang-format off
     const Case cases[] = {
         {RuleLine('a', "Nickels", 5, ' ', 'y'), 'A', 5, true},  // code upper, ceiling either case
         {RuleLine('B', "Dollar", 100, ' ', 'N'), 'B', 100, false},
         {RuleLine('C', "Negative", 25, '-', 'Y'), 'C', -25, true},  // sign column '-'
         {RuleLine('D', "Plus", 10, '+', 'n'), 'D', 10, false},
     };
+    // clang-format on
     std::string file;
     for (const Case& c : cases) file += c.line;
     EXPECT_TRUE(ApplyUpdate(rules, file, 1026).empty());

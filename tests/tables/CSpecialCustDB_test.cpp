@@ -14,7 +14,7 @@ using tarvel_test::ApplyUpdate;
 using Messages = std::vector<std::string>;
 
 class SpecialCustTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { ASSERT_EQ(table.Create("SPCLCST.DB"), 0); }
 
     tarvel_test::TestFolder folder;
@@ -22,9 +22,10 @@ protected:
 };
 
 TEST_F(SpecialCustTest, EntriesByPartyExportAndDelete) {
-    const std::string lines = "C00001            S1    Y\n"   // a customer
-                              "      CH01        S1    N\n"   // a chain
-                              "          GROUP1  S1    Y\n";  // a customer group
+    const std::string lines =
+        "C00001            S1    Y\n"   // a customer
+        "      CH01        S1    N\n"   // a chain
+        "          GROUP1  S1    Y\n";  // a customer group
     ASSERT_EQ(ApplyUpdate(table, lines), Messages{});
 
     struct Case {

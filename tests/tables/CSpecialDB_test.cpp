@@ -16,15 +16,24 @@ using tarvel_test::ColumnLine;
 using tarvel_test::DateFromToday;
 using Messages = std::vector<std::string>;
 
-std::string RecordLine(const std::string& special, const std::string& item,
-                       const std::string& unit, const std::string& end, double amount = 2.5) {
-    return ColumnLine(87).Amount(8, 1).Put(19, item).Amount(31, 2).Amount(42, amount)
-        .Amount(53, 4).Put(64, "Y").Put(65, unit).Put(68, "n").Put(69, end).Put(79, special)
+std::string RecordLine(const std::string& special, const std::string& item, const std::string& unit,
+                       const std::string& end, double amount = 2.5) {
+    return ColumnLine(87)
+        .Amount(8, 1)
+        .Put(19, item)
+        .Amount(31, 2)
+        .Amount(42, amount)
+        .Amount(53, 4)
+        .Put(64, "Y")
+        .Put(65, unit)
+        .Put(68, "n")
+        .Put(69, end)
+        .Put(79, special)
         .Put(85, "y");
 }
 
 class SpecialTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { ASSERT_EQ(table.Create("SPECIAL.DB"), 0); }
 
     tarvel_test::TestFolder folder;
@@ -62,10 +71,8 @@ TEST_F(SpecialTest, FindFirstAndNextWalkTheSpecialsOfAnItemUnit) {
         const char* special;
     } cases[] = {
         {"item1", "cs", 0, "S2    "},  // short and lower case; duplicates in insertion order
-        {"ITEM1", "EA", 0, "S3    "},
-        {"ITEM0", "CS", 4, ""},        // not the next item's special
-        {"ITEM1", "BX", 4, ""},
-        {"ITEM3", "CS", 4, ""},
+        {"ITEM1", "EA", 0, "S3    "}, {"ITEM0", "CS", 4, ""},  // not the next item's special
+        {"ITEM1", "BX", 4, ""},       {"ITEM3", "CS", 4, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.item) + "/" + c.unit);
@@ -102,15 +109,15 @@ TEST_F(SpecialTest, EndedSpecialAnswersNotFoundUnlessEndTimeIsIgnored) {
 }
 
 TEST_F(SpecialTest, DeleteLinesAndBadLines) {
-    ASSERT_EQ(ApplyUpdate(table, RecordLine("S1", "ITEM1", "CS", "") +
-                                     RecordLine("S2", "ITEM2", "CS", "")),
+    ASSERT_EQ(ApplyUpdate(
+                  table, RecordLine("S1", "ITEM1", "CS", "") + RecordLine("S2", "ITEM2", "CS", "")),
               Messages{});
     const std::string lines[] = {
-        "s1    item1       cs \n",                    // delete, any case
-        "S7    ITEM1       CS \n",                    // not there: no message
+        "s1    item1       cs \n",                     // delete, any case
+        "S7    ITEM1       CS \n",                     // not there: no message
         RecordLine("S3", "ITEM3", "CS", "2/30/2030"),  // no such day
         RecordLine("S4", "ITEM4", "CS", "1230"),       // no month/day/year
-        "S5    short line\n",                         // ends the run
+        "S5    short line\n",                          // ends the run
         RecordLine("S6", "ITEM6", "CS", ""),
     };
     std::string text;

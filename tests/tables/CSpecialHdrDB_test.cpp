@@ -16,12 +16,16 @@ using Messages = std::vector<std::string>;
 
 std::string HeaderLine(const std::string& special, const std::string& start,
                        const std::string& end) {
-    return tarvel_test::ColumnLine(58).Put(0, special).Put(6, "SUMMER SALE").Put(36, "Y")
-        .Put(37, start).Put(47, end);
+    return tarvel_test::ColumnLine(58)
+        .Put(0, special)
+        .Put(6, "SUMMER SALE")
+        .Put(36, "Y")
+        .Put(37, start)
+        .Put(47, end);
 }
 
 class SpecialHdrTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { ASSERT_EQ(table.Create("SPCLHDR.DB"), 0); }
 
     tarvel_test::TestFolder folder;

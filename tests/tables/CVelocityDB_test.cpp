@@ -45,7 +45,7 @@ std::string Trimmed(const CString& text) {
 }
 
 class HistoryTable : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_EQ(history.Create("VELOCITY.DB"), 0);
         CItemDB items;
@@ -252,7 +252,7 @@ TEST_F(HistoryTable, BadLineCostsOnlyItself) {
 }
 
 class HistoryDates : public ::testing::TestWithParam<const char*> {
-protected:
+  protected:
     tarvel_test::TestFolder folder{GetParam()};
 };
 

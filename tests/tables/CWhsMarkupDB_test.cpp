@@ -21,9 +21,15 @@ struct Row {
                  std::string productLine_ = "", std::string itemGroup_ = "",
                  std::string category_ = "", char unitFlagClear_ = 'Y', char unitFlagSet_ = 'N',
                  char weight_ = 'N')
-        : chain(chain_), group(group_), customer(customer_), productLine(productLine_),
-          itemGroup(itemGroup_), category(category_), unitFlagClear(unitFlagClear_),
-          unitFlagSet(unitFlagSet_), weight(weight_) {}
+        : chain(chain_),
+          group(group_),
+          customer(customer_),
+          productLine(productLine_),
+          itemGroup(itemGroup_),
+          category(category_),
+          unitFlagClear(unitFlagClear_),
+          unitFlagSet(unitFlagSet_),
+          weight(weight_) {}
 
     std::string chain, group, customer, productLine, itemGroup, category;
     char unitFlagClear, unitFlagSet, weight;
@@ -58,7 +64,7 @@ std::string MarkupLine(const Row& r, double value, const std::string& date = "",
 }
 
 class WhsMarkupTable : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { ASSERT_EQ(table.Create("WHSMRKUP.DB"), 0); }
 
     tarvel_test::TestFolder folder;  // TZ=UTC

@@ -18,7 +18,7 @@ std::string ProductLine(const std::string& code, const std::string& flag) {
 }
 
 class WhscodeTable : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { ASSERT_EQ(table.Create("WHSCODE.DB"), 0); }
 
     tarvel_test::TestFolder folder;

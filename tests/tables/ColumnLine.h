@@ -22,7 +22,7 @@ namespace tarvel_test {
 // One update line of a fixed length (its newline included): blanks, with
 // fields put at their columns, and the newline last.
 class ColumnLine {
-public:
+  public:
     explicit ColumnLine(size_t length) : m_text(length - 1, ' ') {}
 
     ColumnLine& Put(size_t column, std::string_view text) {
@@ -37,7 +37,7 @@ public:
     }
     operator std::string() const { return m_text + "\n"; }
 
-private:
+  private:
     std::string m_text;
 };
 

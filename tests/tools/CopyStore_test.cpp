@@ -12,8 +12,8 @@
 #include "store/CBtrieveDB.h"
 #include "store/TableRegistry.h"
 #include "tests/recman/RecmanTestSupport.h"
-#include "tests/support/ToolProcess.h"
 #include "tests/support/TestFolder.h"
+#include "tests/support/ToolProcess.h"
 
 namespace {
 

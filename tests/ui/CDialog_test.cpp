@@ -21,6 +21,7 @@ namespace {
 constexpr int kName = 100, kReadOnly = 101, kGo = 102, kOff = 103, kHidden = 104;
 constexpr int kRadioA = 110, kRadioB = 111, kPlain = 112, kCheck = 120, kCombo = 130;
 
+// clang-format off
 const ui::ControlDefinition kControls[] = {
     {kName, ControlKind::kEdit, "", 10, 10, 80, 12},
     {kReadOnly, ControlKind::kEdit, "fixed", 10, 26, 80, 12, style::kReadOnly},
@@ -35,11 +36,12 @@ const ui::ControlDefinition kControls[] = {
     {IDOK, ControlKind::kDefButton, "OK", 10, 110, 40, 14},
     {IDCANCEL, ControlKind::kButton, "Cancel", 60, 110, 40, 14},
 };
+// clang-format on
 const ui::DialogTemplate kTemplate{"Test", 160, 130, "MS Sans Serif", 8, kControls};
 
 // Records what its handlers see.
 class TestDialog : public CDialog {
-public:
+  public:
     TestDialog() : CDialog(kTemplate, nullptr) {
         Bind(Notify::kChange, kName, [this] { Note("change " + Text(kName)); });
         Bind(Notify::kKillFocus, kName, [this] { Note("kill " + Text(kName)); });
@@ -62,7 +64,7 @@ public:
     CString m_strName = "start";
     bool initialised = false;
 
-protected:
+  protected:
     bool OnInitDialog() override {
         initialised = true;
         CDialog::OnInitDialog();
@@ -173,7 +175,7 @@ TEST(CDialog, DataExchangeBothWays) {
 
 // Method buttons made at run time, one below the other.
 class RuntimeDialog : public TestDialog {
-protected:
+  protected:
     bool OnInitDialog() override {
         TestDialog::OnInitDialog();
         const char* labels[] = {"First", "Second", "Third"};
@@ -201,7 +203,7 @@ TEST(CDialog, ControlsMadeAtRunTimeWorkLikeTheTemplates) {
 
 // A dialog whose Go button asks a question.
 class AskingDialog : public TestDialog {
-public:
+  public:
     AskingDialog() {
         Bind(Notify::kClicked, kGo, [this] {
             Note(ui::MessageBox(GetSafeHwnd(), "Sure?", "Warning", 0x24) == IDYES ? "yes" : "no");
@@ -229,7 +231,7 @@ TEST(CDialog, MessageBoxesInsideADialogTakeTheirAnswers) {
 
 // A dialog whose Go button opens another dialog.
 class OuterDialog : public TestDialog {
-public:
+  public:
     OuterDialog() {
         Bind(Notify::kClicked, kGo, [this] {
             TestDialog inner;
@@ -255,7 +257,7 @@ TEST(CDialog, ADialogOpenedFromADialogTakesTheScriptUntilItEnds) {
 
 // A dialog that will not be cancelled.
 class StubbornDialog : public TestDialog {
-protected:
+  protected:
     void OnCancel() override { Note("stay"); }
 };
 
@@ -269,7 +271,7 @@ TEST(CDialog, ARunOutScriptEndsEvenAStubbornDialogAsCancel) {
 }
 
 class FailingDialog : public TestDialog {
-public:
+  public:
     FailingDialog() {
         Bind(Notify::kClicked, kGo, [] { AfxThrowMemoryException(); });
     }

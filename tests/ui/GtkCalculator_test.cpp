@@ -25,7 +25,7 @@ namespace {
 // a real click followed by waiting for the display and indicator it should
 // bring. A step that never shows its state ends the session with Off.
 class Driver {
-public:
+  public:
     struct Step {
         int id;               // the button to click; 0: take the screenshot
         const char* display;  // the display afterwards
@@ -40,7 +40,7 @@ public:
     std::vector<std::string> failures;
     guint source = 0;
 
-private:
+  private:
     gboolean Next() {
         GtkWidget* window = FindWindow("Calculator");
         if (!window) return ++m_waited < kPatience ? G_SOURCE_CONTINUE : Stop("no window");

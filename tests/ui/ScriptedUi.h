@@ -17,7 +17,7 @@ namespace tarvel_test {
 // Sets TARVEL_UI to mode with a transcript (and, in script mode, the script
 // lines) in folder, and reloads the user-interface settings.
 class ScriptedUi {
-public:
+  public:
     explicit ScriptedUi(const TestFolder& folder, const std::vector<std::string>& script = {},
                         const char* mode = "script")
         : m_log(folder.File("ui.log")) {
@@ -37,7 +37,7 @@ public:
         return lines;
     }
 
-private:
+  private:
     std::string m_log;
 };
 

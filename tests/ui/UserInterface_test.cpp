@@ -27,6 +27,7 @@ TEST(ScriptLine, ParsesEveryAction) {
     };
     using L = ui::ScriptLine;
     using A = ui::Action;
+    // clang-format off
     const Row rows[] = {
         {"click 436", L::kAction, A::kClick, 436, -1, ""},
         {"CLICK  436  ", L::kAction, A::kClick, 436, -1, ""},
@@ -48,6 +49,7 @@ TEST(ScriptLine, ParsesEveryAction) {
         {"ok now", L::kInvalid, A::kCancel, 0, -1, ""},
         {"press 1", L::kInvalid, A::kCancel, 0, -1, ""},
     };
+    // clang-format on
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);
         ui::ScriptLine line = ui::ParseScriptLine(row.text, 7);
@@ -80,6 +82,7 @@ TEST(Transcript, MessageAndBeepLines) {
 TEST(NoneMode, AnswersTheNegativeButtonOfEveryStyle) {
     TestFolder folder;
     ScriptedUi ui(folder, {}, "none");
+    // clang-format off
     const std::pair<unsigned, int> rows[] = {
         {MB_YESNO | MB_ICONQUESTION, IDNO},
         {MB_OK | MB_ICONEXCLAMATION, IDOK},
@@ -89,6 +92,7 @@ TEST(NoneMode, AnswersTheNegativeButtonOfEveryStyle) {
         {MB_RETRYCANCEL, IDCANCEL},
         {0x0F, IDOK},  // an unknown button set is OK alone
     };
+    // clang-format on
     for (auto [style, answer] : rows) EXPECT_EQ(ui::MessageBox(nullptr, "t", "c", style), answer);
     EXPECT_STREQ(ui::CurrentModeName(), "none");
 }
@@ -169,7 +173,7 @@ TEST(Modes, AutoWithoutDisplayOrTerminalIsNone) {
 
 // The terminal's questions, on files standing in for the terminal.
 class TerminalTest : public ::testing::Test {
-protected:
+  protected:
     int Ask(const std::string& input, unsigned style) {
         std::FILE* in = std::fopen(folder.Write("in.txt", input).c_str(), "r");
         std::FILE* out = std::fopen(folder.File("out.txt").c_str(), "w");

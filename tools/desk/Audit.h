@@ -39,9 +39,9 @@ struct Finding {
 std::vector<Finding> AuditDataFolder(std::time_t now);
 
 // The checks, one group each (AuditDataFolder runs them all).
-void AuditRuleReach(std::vector<Finding>* findings);        // priced past, reaches no customer
+void AuditRuleReach(std::vector<Finding>* findings);  // priced past, reaches no customer
 void AuditDates(std::time_t now, std::vector<Finding>* findings);
-void AuditCodes(std::vector<Finding>* findings);            // matrix, markups, customers
+void AuditCodes(std::vector<Finding>* findings);  // matrix, markups, customers
 void AuditDefaultPrices(std::vector<Finding>* findings);
 
 // The findings as a report.

@@ -52,21 +52,23 @@ void AuditCodes(std::vector<Finding>* findings) {
     for (const auto& [code, count] : unitsOf)
         findings->push_back({kNoMatrixRecord, "ITEMUNIT.DB",
                              code.empty() ? "blank matrix code" : "matrix code " + code,
-                             std::to_string(count) + " item unit(s) carry it and PRICING.DB has no such "
-                                                     "record: the matrix prices them at cost"});
+                             std::to_string(count) +
+                                 " item unit(s) carry it and PRICING.DB has no such "
+                                 "record: the matrix prices them at cost"});
 
     ForEachRecord("PRICECD.DB", [&](const RecordFields& r) {
         double column = r.Number("m_matrixColumn");
         if (column >= 1 && column <= kMatrixColumns) return;
-        findings->push_back({kColumnOutOfRange, "PRICECD.DB", "price code " + KeyText(r.Text("m_priceCode")),
+        findings->push_back({kColumnOutOfRange, "PRICECD.DB",
+                             "price code " + KeyText(r.Text("m_priceCode")),
                              "matrix column " + Number(column) +
                                  " names no column: its customers' matrix price is the cost"});
     });
 
     ForEachRecord("WHSMRKUP.DB", [&](const RecordFields& r) {
         std::string name = "markup";
-        for (const char* member : {"m_chainCode", "m_customerGroup", "m_customerNumber", "m_productLine",
-                                   "m_groupCode", "m_categoryCode"}) {
+        for (const char* member : {"m_chainCode", "m_customerGroup", "m_customerNumber",
+                                   "m_productLine", "m_groupCode", "m_categoryCode"}) {
             std::string value = r.Text(member);
             if (!value.empty()) name += " " + std::string(member).substr(2) + " " + value;
         }
@@ -83,12 +85,14 @@ void AuditCodes(std::vector<Finding>* findings) {
         CheckMarkup("CUST.DB", name, r, findings, true);
         std::string chain = KeyText(r.Text("m_chainCode"));
         if (!chain.empty() && !chains.count(chain))
-            findings->push_back({kMissingChain, "CUST.DB", name,
-                                 "chain " + chain + " is not in CHAIN.DB: no chain markup or chain sequence"});
+            findings->push_back(
+                {kMissingChain, "CUST.DB", name,
+                 "chain " + chain + " is not in CHAIN.DB: no chain markup or chain sequence"});
         std::string code = KeyText(r.Text("m_priceCode"));
         if (!priceCodes.count(code))
             findings->push_back({kMissingPriceCode, "CUST.DB", name,
-                                 (code.empty() ? std::string("no price code") : "price code " + code + " is not in PRICECD.DB") +
+                                 (code.empty() ? std::string("no price code")
+                                               : "price code " + code + " is not in PRICECD.DB") +
                                      ": no market price, and the matrix prices at cost"});
     });
 }

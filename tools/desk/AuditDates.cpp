@@ -23,10 +23,11 @@ void CheckWindow(const char* table, const std::string& record, double start, dou
                  std::time_t now, std::vector<Finding>* findings, bool endsAt = false) {
     const double t = static_cast<double>(now);
     if (HasDate(end) && (endsAt ? end <= t : end < t))
-        findings->push_back({kExpired, table, record, "ended " + DateText(static_cast<std::time_t>(end))});
+        findings->push_back(
+            {kExpired, table, record, "ended " + DateText(static_cast<std::time_t>(end))});
     else if (HasDate(start) && start > t)
-        findings->push_back({kNotYetValid, table, record,
-                             "starts " + DateText(static_cast<std::time_t>(start))});
+        findings->push_back(
+            {kNotYetValid, table, record, "starts " + DateText(static_cast<std::time_t>(start))});
 }
 
 }  // namespace
@@ -39,8 +40,8 @@ void AuditDates(std::time_t now, std::vector<Finding>* findings) {
     ForEachRecord("SPECIAL.DB", [&](const RecordFields& r) {
         std::string number = r.Text("m_specialNumber");
         CheckWindow("SPECIAL.DB",
-                    "special" + (number.empty() ? "" : " " + number) + " item " + r.Text("m_itemNumber") +
-                        " " + r.Text("m_unit"),
+                    "special" + (number.empty() ? "" : " " + number) + " item " +
+                        r.Text("m_itemNumber") + " " + r.Text("m_unit"),
                     -1, r.Number("m_endTime"), now, findings, true);
     });
     ForEachRecord("SPCLHDR.DB", [&](const RecordFields& r) {

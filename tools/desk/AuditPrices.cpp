@@ -27,17 +27,19 @@ void AuditDefaultPrices(std::vector<Finding>* findings) {
         const float minMargin = static_cast<float>(r.Number("m_minMargin"));
         const float minPrice = static_cast<float>(r.Number("m_minPrice"));
         for (int level = 0; level < kPriceLevels; ++level) {
-            const float price = static_cast<float>(r.Number("m_levelPrice[" + std::to_string(level) + "]"));
+            const float price =
+                static_cast<float>(r.Number("m_levelPrice[" + std::to_string(level) + "]"));
             if (price <= 0) continue;
             float checked = price;
             if (ValidatePrice(nullptr, &checked, costS, costO, costI, pricing::kMethodLastMargin,
                               base == 'O' ? 0 : 1, minMargin, minPrice) != 0)
                 continue;
             char why[200];
-            std::snprintf(why, sizeof why,
-                          "price level %d of %.2f is below a minimum (S cost %.2f, O cost %.2f, minimum "
-                          "margin %.2f %%, minimum price %.2f)",
-                          level + 1, price, costS, costO, minMargin, minPrice);
+            std::snprintf(
+                why, sizeof why,
+                "price level %d of %.2f is below a minimum (S cost %.2f, O cost %.2f, minimum "
+                "margin %.2f %%, minimum price %.2f)",
+                level + 1, price, costS, costO, minMargin, minPrice);
             findings->push_back({kQuestionedPrice, "ITEMUNIT.DB",
                                  "item " + r.Text("m_itemNumber") + " " + r.Text("m_unit"), why});
         }

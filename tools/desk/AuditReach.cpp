@@ -41,9 +41,11 @@ std::string Blocker(const pricing::CustomerPricingContext& context, SequenceMeth
                       (step.method == SequenceMethod::kCustom &&
                        KeyText(context.m_strCustomProgram.c_str()) == kAlwaysYieldingProgram);
         if (always) {
-            std::string why = "step " + std::to_string(step.position) + " " + pricing::MethodName(step.method);
+            std::string why =
+                "step " + std::to_string(step.position) + " " + pricing::MethodName(step.method);
             if (step.method == SequenceMethod::kCostPlus) why += " (markup on)";
-            if (step.method == SequenceMethod::kCustom) why += std::string(" (") + kAlwaysYieldingProgram + ")";
+            if (step.method == SequenceMethod::kCustom)
+                why += std::string(" (") + kAlwaysYieldingProgram + ")";
             return why + " always yields first";
         }
     }
@@ -55,16 +57,19 @@ std::string Blocker(const pricing::CustomerPricingContext& context, SequenceMeth
 std::vector<Customer> ReadCustomers(std::vector<Finding>* findings) {
     std::vector<Customer> customers;
     ForEachRecord("CUST.DB", [&](const RecordFields& r) {
-        customers.push_back({KeyText(r.Text("m_customerNumber")), KeyText(r.Text("m_chainCode")),
-                             KeyText(r.Text("m_customerGroup")), {}});
+        customers.push_back({KeyText(r.Text("m_customerNumber")),
+                             KeyText(r.Text("m_chainCode")),
+                             KeyText(r.Text("m_customerGroup")),
+                             {}});
     });
     frame::CallEnvironment call;
     for (Customer& c : customers) {
         if (!pricing::LoadCustomerPricingContext(call.Env(), c.number.c_str())) continue;
         if (pricing::WorkingSteps(call.Env().customer).empty())
-            findings->push_back({kNoSequence, "CUST.DB", "customer " + c.number,
-                                 "neither its own pricing sequence, its chain's nor the installation's has a "
-                                 "step: DefaultPrice finds no price for it"});
+            findings->push_back(
+                {kNoSequence, "CUST.DB", "customer " + c.number,
+                 "neither its own pricing sequence, its chain's nor the installation's has a "
+                 "step: DefaultPrice finds no price for it"});
         for (SequenceMethod m : {SequenceMethod::kPriceContract, SequenceMethod::kPurchaseContract,
                                  SequenceMethod::kSpecialPrice}) {
             std::string why = Blocker(call.Env().customer, m);
@@ -85,10 +90,12 @@ struct Reach {
 
 // The finding for a rule that reaches reached (customers fitting its keys):
 // none when some customer gets to its method.
-void Judge(const char* table, const std::string& record, const std::vector<const Customer*>& reached,
-           SequenceMethod method, std::vector<Finding>* findings) {
+void Judge(const char* table, const std::string& record,
+           const std::vector<const Customer*>& reached, SequenceMethod method,
+           std::vector<Finding>* findings) {
     if (reached.empty()) {
-        findings->push_back({kUnreachable, table, record, "no customer in CUST.DB fits its customer, group and chain"});
+        findings->push_back({kUnreachable, table, record,
+                             "no customer in CUST.DB fits its customer, group and chain"});
         return;
     }
     std::map<std::string, std::vector<std::string>> reasons;
@@ -163,15 +170,15 @@ void AuditRuleReach(std::vector<Finding>* findings) {
         Reach reach{KeyText(r.Text("m_customerNumber")), KeyText(r.Text("m_chainCode")),
                     KeyText(r.Text("m_groupCode"))};
         Judge("PCONT.DB",
-              "contract " + r.Text("m_contractNumber") + KeysText(reach) + " item " + r.Text("m_itemCode") + " " +
-                  r.Text("m_unit"),
+              "contract " + r.Text("m_contractNumber") + KeysText(reach) + " item " +
+                  r.Text("m_itemCode") + " " + r.Text("m_unit"),
               Fitting(customers, reach), SequenceMethod::kPriceContract, findings);
     });
     ForEachRecord("PRCHCONT.DB", [&](const RecordFields& r) {
         Reach reach{KeyText(r.Text("m_customerNumber")), KeyText(r.Text("m_chainCode")), ""};
         Judge("PRCHCONT.DB",
-              "purchase contract " + r.Text("m_contractNumber") + KeysText(reach) + " item " + r.Text("m_itemCode") +
-                  " " + r.Text("m_unit"),
+              "purchase contract " + r.Text("m_contractNumber") + KeysText(reach) + " item " +
+                  r.Text("m_itemCode") + " " + r.Text("m_unit"),
               Fitting(customers, reach), SequenceMethod::kPurchaseContract, findings);
     });
 
@@ -181,18 +188,19 @@ void AuditRuleReach(std::vector<Finding>* findings) {
     });
     std::multimap<std::string, std::pair<Reach, bool>> lists;
     ForEachRecord("SPCLCST.DB", [&](const RecordFields& r) {
-        lists.emplace(KeyText(r.Text("m_specialNumber")),
-                      std::make_pair(Reach{KeyText(r.Text("m_customerNumber")), KeyText(r.Text("m_chainCode")),
-                                           KeyText(r.Text("m_groupCode"))},
-                                     r.Number("m_bInclude") != 0));
+        lists.emplace(
+            KeyText(r.Text("m_specialNumber")),
+            std::make_pair(Reach{KeyText(r.Text("m_customerNumber")),
+                                 KeyText(r.Text("m_chainCode")), KeyText(r.Text("m_groupCode"))},
+                           r.Number("m_bInclude") != 0));
     });
     ForEachRecord("SPECIAL.DB", [&](const RecordFields& r) {
         std::string number = KeyText(r.Text("m_specialNumber"));
         std::vector<const Customer*> reached;
         if (!SpecialReach(number, allCustomers, lists, customers, &reached)) return;
         Judge("SPECIAL.DB",
-              "special" + (number.empty() ? "" : " " + number) + " item " + r.Text("m_itemNumber") + " " +
-                  r.Text("m_unit"),
+              "special" + (number.empty() ? "" : " " + number) + " item " + r.Text("m_itemNumber") +
+                  " " + r.Text("m_unit"),
               reached, SequenceMethod::kSpecialPrice, findings);
     });
 
@@ -204,9 +212,11 @@ void AuditRuleReach(std::vector<Finding>* findings) {
         Reach reach{KeyText(r.Text("m_customerNumber")), KeyText(r.Text("m_chainCode")),
                     KeyText(r.Text("m_groupCode"))};
         std::vector<const Customer*> reached = Fitting(customers, reach);
-        const std::string record = "quote" + KeysText(reach) + " item " + r.Text("m_itemNumber") + " " + r.Text("m_unit");
+        const std::string record =
+            "quote" + KeysText(reach) + " item " + r.Text("m_itemNumber") + " " + r.Text("m_unit");
         if (reached.empty()) {
-            findings->push_back({kUnreachable, "MNPRICE.DB", record, "no customer in CUST.DB fits its customer, group and chain"});
+            findings->push_back({kUnreachable, "MNPRICE.DB", record,
+                                 "no customer in CUST.DB fits its customer, group and chain"});
             return;
         }
         for (const Customer* c : reached) {
@@ -217,9 +227,10 @@ void AuditRuleReach(std::vector<Finding>* findings) {
             tool::PricedLine line = tool::PriceLine(request, false);
             if (line.status != 0 || !line.block.contractFlag) return;
         }
-        findings->push_back({kPricedPast, "MNPRICE.DB", record,
-                             "a price contract prices every line it reaches, and contract prices may not be "
-                             "overridden (AllowContractEdit is off)"});
+        findings->push_back(
+            {kPricedPast, "MNPRICE.DB", record,
+             "a price contract prices every line it reaches, and contract prices may not be "
+             "overridden (AllowContractEdit is off)"});
     });
 }
 

@@ -21,7 +21,12 @@ Report MakeAuditReport(const std::vector<Finding>& findings,
     report.title = "Rule audit";
     report.facts = std::move(facts);
     report.facts.emplace_back("findings", std::to_string(findings.size()));
-    Table table{"findings", "Findings", {{"kind", "Finding"}, {"table", "Table"}, {"record", "Record"}, {"why", "Why", false, true}}};
+    Table table{"findings",
+                "Findings",
+                {{"kind", "Finding"},
+                 {"table", "Table"},
+                 {"record", "Record"},
+                 {"why", "Why", false, true}}};
     std::map<std::string, double> byKind;
     for (const Finding& f : findings) {
         table.rows.push_back({f.kind, f.table, f.record, f.why});

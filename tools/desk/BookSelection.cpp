@@ -55,8 +55,8 @@ std::string PlanUnits(const BookSelection& selection, std::vector<UnitFacts>* ou
     std::map<std::string, ItemFacts> items;
     int rc = ForEachRecord("ITEM.DB", [&](const RecordFields& r) {
         items[KeyText(r.Text("m_itemNumber"))] = {r.Text("m_description"),
-                                                   KeyText(r.Text("m_productLine")),
-                                                   KeyText(r.Text("m_categoryCode"))};
+                                                  KeyText(r.Text("m_productLine")),
+                                                  KeyText(r.Text("m_categoryCode"))};
     });
     if (rc != 0) return ReadFailure("ITEM.DB", rc);
 
@@ -80,7 +80,8 @@ std::string PlanUnits(const BookSelection& selection, std::vector<UnitFacts>* ou
         unit.unit = KeyText(r.Text("m_unit"));
         unit.matrixCode = KeyText(r.Text("m_matrixCode"));
         unit.description = r.Text("m_unitDescription");
-        if (unit.description.empty() && item != items.end()) unit.description = item->second.description;
+        if (unit.description.empty() && item != items.end())
+            unit.description = item->second.description;
         unit.costS = r.Number("m_salesCost");
         unit.costO = r.Number("m_costO");
         unit.costI = r.Number("m_costI");
@@ -102,7 +103,8 @@ std::string PlanBook(const BookSelection& selection, BookPlan* plan) {
     BookPlan made;
     std::map<std::string, CustomerFacts> facts;
     std::string error = PlanCustomers(selection, &made.customers, &facts);
-    for (const std::string& customer : made.customers) made.customerFacts[customer] = facts[customer];
+    for (const std::string& customer : made.customers)
+        made.customerFacts[customer] = facts[customer];
     if (error.empty()) error = PlanUnits(selection, &made.units);
     *plan = error.empty() ? std::move(made) : BookPlan{};
     return error;

@@ -25,10 +25,12 @@ std::vector<std::string> SplitList(const std::string& text) {
 
 std::string ReadSelection(const tool::Invocation& call, bool allCustomers, BookSelection* selection,
                           std::vector<std::string>* everyCustomer) {
-    if (call.Has("customer") && call.Has("chain")) return "--customer and --chain exclude each other";
+    if (call.Has("customer") && call.Has("chain"))
+        return "--customer and --chain exclude each other";
     selection->customers = SplitList(call.Value("customer"));
     selection->chain = call.Value("chain");
-    if (call.Has("customer") && selection->customers.empty()) return "--customer needs a customer number";
+    if (call.Has("customer") && selection->customers.empty())
+        return "--customer needs a customer number";
     if (call.Has("chain") && KeyText(selection->chain).empty()) return "--chain needs a chain code";
     if (!call.Has("customer") && !call.Has("chain")) {
         if (!allCustomers) return "--customer or --chain is needed";
@@ -54,7 +56,8 @@ std::string ReadWorkers(const tool::Invocation& call, int* workers) {
     std::string text = call.Value("workers");
     char* end = nullptr;
     long n = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || n < 1 || n > 64) return "--workers needs a number from 1 to 64";
+    if (text.empty() || *end != '\0' || n < 1 || n > 64)
+        return "--workers needs a number from 1 to 64";
     *workers = static_cast<int>(n);
     return "";
 }
@@ -84,7 +87,8 @@ std::string ReadOutput(const tool::Invocation& call, const char* fallback, Outpu
         const std::string& path = output->path;
         size_t dot = path.rfind('.');
         std::string extension = dot == std::string::npos ? "" : path.substr(dot + 1);
-        for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        for (char& c : extension)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         format = extension == "htm" ? "html" : extension;
         if (format != "csv" && format != "json" && format != "html") format = fallback;
     }

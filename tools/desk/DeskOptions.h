@@ -18,10 +18,12 @@ namespace desk {
 #define DESK_SELECTION_USAGE \
     "(--customer C[,C...] | --chain X) [--items I[,I...]] [--product-line P] [--category C]"
 #define DESK_OUTPUT_USAGE "[--format csv|json|html] [--out FILE]"
-#define DESK_SELECTION_OPTIONS                                                          \
-    {"customer", true}, {"chain", true}, {"items", true}, {"product-line", true},       \
+#define DESK_SELECTION_OPTIONS                                                         \
+    {"customer", true}, {"chain", true}, {"items", true}, {"product-line", true},      \
         {"category", true}, {"last-sales", true}, {"workers", true}, {"format", true}, \
-        {"out", true}, {"explain", false}
+        {"out", true}, {                                                               \
+        "explain", false                                                               \
+    }
 
 // Reads the selection options into selection. "" when they make sense;
 // otherwise what is wrong. Without --customer and --chain: every customer

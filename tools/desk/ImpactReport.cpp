@@ -26,7 +26,8 @@ Cell PercentCell(double amount, double before) {
 std::string Reasons(const std::vector<const RecordChange*>& reaching) {
     std::string text;
     for (const RecordChange* change : reaching) {
-        text += (text.empty() ? "" : "; ") + change->table + " " + change->name + " (" + change->kind;
+        text +=
+            (text.empty() ? "" : "; ") + change->table + " " + change->name + " (" + change->kind;
         if (!change->details.empty()) text += ": " + change->details;
         text += ")";
     }
@@ -35,10 +36,12 @@ std::string Reasons(const std::vector<const RecordChange*>& reaching) {
 
 Table SumTable(const std::string& key, const std::string& title, const std::string& what,
                const std::map<std::string, Sum>& sums) {
-    Table table{key, title, {{what, what == "customer" ? "Customer" : "Product line"},
-                             {"lines", "Lines changed", true},
-                             {"change", "Change", true},
-                             {"changePercent", "Change %", true}}};
+    Table table{key,
+                title,
+                {{what, what == "customer" ? "Customer" : "Product line"},
+                 {"lines", "Lines changed", true},
+                 {"change", "Change", true},
+                 {"changePercent", "Change %", true}}};
     for (const auto& [name, sum] : sums)
         table.rows.push_back({name, Cell::Number(sum.lines, 0), Cell::Amount(sum.amount),
                               PercentCell(sum.amount, sum.before)});
@@ -70,9 +73,9 @@ LineScope ScopeOf(const BookPlan& plan, size_t i) {
     LineScope scope;
     const std::string& customer = plan.CustomerOf(i);
     const UnitFacts& unit = plan.UnitOf(i);
-    scope.values = {{"customer", customer},       {"item", unit.item},
-                    {"unit", unit.unit},          {"productLine", unit.productLine},
-                    {"category", unit.category},  {"matrixCode", unit.matrixCode}};
+    scope.values = {{"customer", customer},      {"item", unit.item},
+                    {"unit", unit.unit},         {"productLine", unit.productLine},
+                    {"category", unit.category}, {"matrixCode", unit.matrixCode}};
     auto facts = plan.customerFacts.find(customer);
     if (facts != plan.customerFacts.end()) {
         scope.values["chain"] = facts->second.chain;
@@ -98,10 +101,12 @@ BookPlan JoinPlans(const BookPlan& a, const BookPlan& b) {
 }
 
 Report MakeImpactReport(const BookPlan& plan, const std::vector<LineOutcome>& before,
-                        const std::vector<LineOutcome>& after, const std::vector<RecordChange>& changes,
+                        const std::vector<LineOutcome>& after,
+                        const std::vector<RecordChange>& changes,
                         std::vector<std::pair<std::string, std::string>> facts,
                         const std::vector<std::string>& messages) {
-    Table lines{"changes", "Lines whose price or method changes",
+    Table lines{"changes",
+                "Lines whose price or method changes",
                 {{"customer", "Customer"},
                  {"item", "Item"},
                  {"unit", "Unit"},
@@ -132,9 +137,10 @@ Report MakeImpactReport(const BookPlan& plan, const std::vector<LineOutcome>& be
         std::vector<const RecordChange*> reaching;
         for (const RecordChange& change : changes)
             if (Reaches(change, scope)) reaching.push_back(&change);
-        std::stable_sort(reaching.begin(), reaching.end(), [](const RecordChange* x, const RecordChange* y) {
-            return Specificity(*x) > Specificity(*y);
-        });
+        std::stable_sort(reaching.begin(), reaching.end(),
+                         [](const RecordChange* x, const RecordChange* y) {
+                             return Specificity(*x) > Specificity(*y);
+                         });
         for (const RecordChange* change : reaching) linesOf[change] += 1;
 
         lines.rows.push_back({customer, unit.item, unit.unit, unit.productLine,
@@ -144,17 +150,24 @@ Report MakeImpactReport(const BookPlan& plan, const std::vector<LineOutcome>& be
                               bothPriced ? PercentCell(amount, b.price) : Cell(""), b.code, a.code,
                               b.method, a.method, Reasons(reaching)});
         for (auto* sums : {&byCustomer, &byProductLine}) {
-            Sum& sum = (*sums)[sums == &byCustomer ? customer : (unit.productLine.empty() ? "(none)" : unit.productLine)];
+            Sum& sum = (*sums)[sums == &byCustomer
+                                   ? customer
+                                   : (unit.productLine.empty() ? "(none)" : unit.productLine)];
             sum.lines += 1;
             sum.amount += amount;
             if (bothPriced) sum.before += b.price;
         }
         total += amount;
-        moves[b.method == a.method ? b.method + " (price only)" : b.method + " -> " + a.method] += 1;
+        moves[b.method == a.method ? b.method + " (price only)" : b.method + " -> " + a.method] +=
+            1;
     }
 
-    Table records{"records", "Records that changed",
-                  {{"table", "Table"}, {"kind", "Change"}, {"record", "Record"}, {"details", "What changed", false, true},
+    Table records{"records",
+                  "Records that changed",
+                  {{"table", "Table"},
+                   {"kind", "Change"},
+                   {"record", "Record"},
+                   {"details", "What changed", false, true},
                    {"lines", "Changed lines it reaches", true}}};
     for (const RecordChange& change : changes)
         records.rows.push_back({change.table, change.kind, change.name, change.details,
@@ -168,7 +181,8 @@ Report MakeImpactReport(const BookPlan& plan, const std::vector<LineOutcome>& be
     report.facts.emplace_back("lines that change", std::to_string(lines.rows.size()));
     report.facts.emplace_back("records that changed", std::to_string(changes.size()));
     report.facts.emplace_back("sum of the changes", tool::Amount(total));
-    Chart moved{"Changed lines by method before and after", "doughnut", {}, {{"lines", {}}}, "lines"};
+    Chart moved{
+        "Changed lines by method before and after", "doughnut", {}, {{"lines", {}}}, "lines"};
     for (const auto& [name, count] : moves) {
         moved.labels.push_back(name);
         moved.series[0].values.push_back(count);
@@ -177,7 +191,8 @@ Report MakeImpactReport(const BookPlan& plan, const std::vector<LineOutcome>& be
                      SumChart("Change by product line", byProductLine), std::move(moved)};
     report.tables.push_back(std::move(lines));
     report.tables.push_back(SumTable("byCustomer", "By customer", "customer", byCustomer));
-    report.tables.push_back(SumTable("byProductLine", "By product line", "productLine", byProductLine));
+    report.tables.push_back(
+        SumTable("byProductLine", "By product line", "productLine", byProductLine));
     report.tables.push_back(std::move(records));
     if (!messages.empty()) {
         Table notes{"messages", "Messages of the update run", {{"message", "Message"}}};

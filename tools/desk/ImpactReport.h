@@ -33,7 +33,8 @@ bool Differ(const LineOutcome& before, const LineOutcome& after);
 // with the records that changed. facts come first among its facts;
 // messages are what applying the update files reported.
 Report MakeImpactReport(const BookPlan& plan, const std::vector<LineOutcome>& before,
-                        const std::vector<LineOutcome>& after, const std::vector<RecordChange>& changes,
+                        const std::vector<LineOutcome>& after,
+                        const std::vector<RecordChange>& changes,
                         std::vector<std::pair<std::string, std::string>> facts,
                         const std::vector<std::string>& messages);
 

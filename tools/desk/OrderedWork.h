@@ -48,7 +48,8 @@ void RunInOrder(size_t count, int workers, const std::function<T(size_t)>& make,
             size_t begin, end;
             {
                 std::unique_lock lock(mutex);
-                room.wait(lock, [&] { return stop || claimed >= count || claimed < delivered + window; });
+                room.wait(lock,
+                          [&] { return stop || claimed >= count || claimed < delivered + window; });
                 if (stop || claimed >= count) return;
                 begin = claimed;
                 end = std::min(count, begin + kRun);

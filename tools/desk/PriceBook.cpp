@@ -64,11 +64,10 @@ BookLine PriceBookLine(const BookPlan& plan, size_t index, const BookOptions& op
     // The minimums a kept price meets (the last-margin method index skips
     // the high-margin question, which is no minimum).
     float checked = block.finalPrice;
-    line.questioned =
-        ValidatePrice(nullptr, &checked, static_cast<float>(line.costS),
-                      static_cast<float>(line.costO), static_cast<float>(line.costI),
-                      pricing::kMethodLastMargin, MarginBaseByte(base), line.unit->minMargin,
-                      line.unit->minPrice) == 0;
+    line.questioned = ValidatePrice(nullptr, &checked, static_cast<float>(line.costS),
+                                    static_cast<float>(line.costO), static_cast<float>(line.costI),
+                                    pricing::kMethodLastMargin, MarginBaseByte(base),
+                                    line.unit->minMargin, line.unit->minPrice) == 0;
     return line;
 }
 
@@ -92,7 +91,8 @@ void QuietQuestions() {
 std::string MethodName(const BookLine& line, const BookPlan& plan) {
     const DefaultPriceData& b = line.priced.block;
     if (line.priced.status != 0)
-        return line.priced.storeFailure.empty() ? "No item unit" : "Not priced: " + line.priced.storeFailure;
+        return line.priced.storeFailure.empty() ? "No item unit"
+                                                : "Not priced: " + line.priced.storeFailure;
     std::string code = line.MethodCode();
     if (b.quotePrice > 0 && b.finalPrice == b.quotePrice &&
         code == tool::TrimCode(b.quoteMethodCode))
@@ -111,8 +111,9 @@ std::string MethodName(const BookLine& line, const BookPlan& plan) {
     if (code.size() == 2 && code[0] == pricing::kMarketMark && code[1] >= '0' && code[1] <= '9')
         return "Market Cost";
     auto facts = plan.customerFacts.find(line.customer);
-    std::string customerCode =
-        facts == plan.customerFacts.end() ? "" : tool::TrimCode(facts->second.priceCode.substr(0, 4));
+    std::string customerCode = facts == plan.customerFacts.end()
+                                   ? ""
+                                   : tool::TrimCode(facts->second.priceCode.substr(0, 4));
     std::string lastCode = tool::TrimCode(KeyText(line.lastSale.priceCode).substr(0, 4));
     if (code == customerCode || code == lastCode || code.empty()) return "Matrix";
     return "Product Line Markup";

@@ -38,14 +38,14 @@ struct LastSale {
 using LastSales = std::map<std::tuple<std::string, std::string, std::string>, LastSale>;
 
 struct BookOptions {
-    int workers = 1;                      // threads that price; 1: the calling thread alone
-    bool explain = false;                 // keep each line's pricing trace
+    int workers = 1;                       // threads that price; 1: the calling thread alone
+    bool explain = false;                  // keep each line's pricing trace
     const LastSales* lastSales = nullptr;  // may be null: no line has a last sale
 };
 
 // One priced line of the book.
 struct BookLine {
-    size_t index = 0;                 // the line's number in the plan
+    size_t index = 0;  // the line's number in the plan
     std::string customer;
     const UnitFacts* unit = nullptr;  // points into the plan
     LastSale lastSale;                // the last sale the line was priced with (zeros: none)
@@ -53,8 +53,8 @@ struct BookLine {
     // The costs the price is measured against: the unit's, or a price
     // contract's own costs where the call replaced them (above 0).
     double costS = 0, costO = 0, costI = 0;
-    double marginCost = 0;  // the cost margins are taken over (MarginBaseCost: I, O or S)
-    double margin = 0;      // (price - marginCost) / price * 100; 0 for a price of 0
+    double marginCost = 0;    // the cost margins are taken over (MarginBaseCost: I, O or S)
+    double margin = 0;        // (price - marginCost) / price * 100; 0 for a price of 0
     bool questioned = false;  // ValidatePrice would question the price (a minimum not met)
 
     double Price() const { return priced.block.finalPrice; }

@@ -6,7 +6,8 @@ namespace desk {
 
 namespace {
 
-const char* const kBandNames[] = {"below 0 %", "0-10 %", "10-20 %", "20-30 %", "30-40 %", "40 % and above"};
+const char* const kBandNames[] = {"below 0 %", "0-10 %",  "10-20 %",
+                                  "20-30 %",   "30-40 %", "40 % and above"};
 constexpr int kBands = 6;
 
 std::string JoinLines(const std::vector<std::string>& notes) {
@@ -50,8 +51,8 @@ void PriceBookReport::Add(const BookLine& line) {
     const UnitFacts& unit = *line.unit;
     const bool priced = line.priced.status == 0;
     const std::string method = MethodName(line, m_plan);
-    std::vector<Cell> row = {line.customer, unit.item, unit.unit, unit.description, unit.productLine,
-                             unit.category};
+    std::vector<Cell> row = {line.customer,    unit.item,        unit.unit,
+                             unit.description, unit.productLine, unit.category};
     if (priced) {
         row.push_back(Cell::Amount(line.Price()));
         row.push_back(line.MethodCode());
@@ -103,7 +104,10 @@ Report PriceBookReport::Finish(std::vector<std::pair<std::string, std::string>> 
         }
         if (any) margins.series.push_back(std::move(series));
     }
-    Chart below{"Lines below their minimum margin or price, by product line", "bar", {}, {{"lines", {}}},
+    Chart below{"Lines below their minimum margin or price, by product line",
+                "bar",
+                {},
+                {{"lines", {}}},
                 "lines"};
     for (const auto& [line, count] : m_questioned) {
         below.labels.push_back(line);

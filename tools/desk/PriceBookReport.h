@@ -24,7 +24,7 @@ class PriceBookReport {
   private:
     const BookPlan& m_plan;
     Table m_lines;
-    std::map<std::string, double> m_methods;                    // lines by method
+    std::map<std::string, double> m_methods;                     // lines by method
     std::map<std::string, std::map<int, double>> m_marginBands;  // product line -> band -> lines
     std::map<std::string, double> m_questioned;                  // product line -> lines
     size_t m_priced = 0;

@@ -20,9 +20,15 @@ struct ScopeMember {
     const char* scope;
 };
 constexpr ScopeMember kScopeMembers[] = {
-    {"m_customerNumber", "customer"}, {"m_chainCode", "chain"},       {"m_groupCode", "group"},
-    {"m_customerGroup", "group"},     {"m_itemNumber", "item"},       {"m_itemCode", "item"},
-    {"m_unit", "unit"},               {"m_productLine", "productLine"}, {"m_categoryCode", "category"},
+    {"m_customerNumber", "customer"},
+    {"m_chainCode", "chain"},
+    {"m_groupCode", "group"},
+    {"m_customerGroup", "group"},
+    {"m_itemNumber", "item"},
+    {"m_itemCode", "item"},
+    {"m_unit", "unit"},
+    {"m_productLine", "productLine"},
+    {"m_categoryCode", "category"},
 };
 
 // Members that name a record besides its scope: contract, special and
@@ -30,7 +36,9 @@ constexpr ScopeMember kScopeMembers[] = {
 constexpr const char* kNameMembers[] = {"m_contractNumber", "m_specialNumber", "m_quoteNumber",
                                         "m_strKey"};
 
-bool ItemGroupTable(const std::string& table) { return table == "ITEM.DB" || table == "WHSMRKUP.DB"; }
+bool ItemGroupTable(const std::string& table) {
+    return table == "ITEM.DB" || table == "WHSMRKUP.DB";
+}
 
 struct Keyed {
     std::string name;
@@ -54,8 +62,10 @@ Keyed Describe(const std::string& table, const RecordFields& record) {
     }
     // The code tables are keyed by a code the line reaches through its
     // customer (price code) or its unit (matrix code).
-    if (table == "PRICECD.DB") keyed.scope.values["priceCode"] = KeyText(record.Text("m_priceCode"));
-    if (table == "PRICING.DB") keyed.scope.values["matrixCode"] = KeyText(record.Text("m_matrixCode"));
+    if (table == "PRICECD.DB")
+        keyed.scope.values["priceCode"] = KeyText(record.Text("m_priceCode"));
+    if (table == "PRICING.DB")
+        keyed.scope.values["matrixCode"] = KeyText(record.Text("m_matrixCode"));
     if (table == "PRICECD.DB") keyed.name = "price code " + keyed.scope.values["priceCode"];
     if (table == "PRICING.DB") keyed.name = "matrix " + keyed.scope.values["matrixCode"];
     if (keyed.name.empty() && !keyed.fields.empty())
@@ -83,16 +93,16 @@ std::string Differences(const FieldList& before, const FieldList& after) {
     for (size_t i = 0; i < before.size() && i < after.size(); ++i) {
         if (before[i].second == after[i].second) continue;
         std::string from = KeyText(before[i].second), to = KeyText(after[i].second);
-        text += (text.empty() ? "" : ", ") + before[i].first + " " + (from.empty() ? "blank" : from) +
-                " -> " + (to.empty() ? "blank" : to);
+        text += (text.empty() ? "" : ", ") + before[i].first + " " +
+                (from.empty() ? "blank" : from) + " -> " + (to.empty() ? "blank" : to);
     }
     return text;
 }
 
 }  // namespace
 
-std::string DiffTable(const std::string& fileName, const std::string& before, const std::string& after,
-                      std::vector<RecordChange>* changes) {
+std::string DiffTable(const std::string& fileName, const std::string& before,
+                      const std::string& after, std::vector<RecordChange>* changes) {
     std::multimap<std::string, Keyed> old, now;
     std::string error = ReadAll(fileName, before, &old);
     if (error.empty()) error = ReadAll(fileName, after, &now);
@@ -120,8 +130,8 @@ std::string DiffTable(const std::string& fileName, const std::string& before, co
         }
         size_t paired = std::min(gone.size(), come.size());
         for (size_t i = 0; i < paired; ++i)
-            changes->push_back({fileName, "changed", name, Differences(gone[i]->fields, come[i]->fields),
-                                come[i]->scope});
+            changes->push_back({fileName, "changed", name,
+                                Differences(gone[i]->fields, come[i]->fields), come[i]->scope});
         for (size_t i = paired; i < gone.size(); ++i)
             changes->push_back({fileName, "removed", name, "", gone[i]->scope});
         for (size_t i = paired; i < come.size(); ++i)

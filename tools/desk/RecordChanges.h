@@ -15,8 +15,9 @@ namespace desk {
 // is blank or absent does not narrow it. A record with none of them (a
 // control entry, a rounding rule) can reach every line.
 struct RecordScope {
-    std::map<std::string, std::string> values;  // "customer", "chain", "group", "item", "unit",
-                                                // "productLine", "category", "priceCode", "matrixCode"
+    std::map<std::string, std::string>
+        values;  // "customer", "chain", "group", "item", "unit",
+                 // "productLine", "category", "priceCode", "matrixCode"
 };
 
 struct RecordChange {
@@ -38,8 +39,8 @@ struct LineScope {
 // be the same one in both when its name (its key members) is the same. ""
 // on success, else what could not be read. A table missing from one folder
 // counts as empty there.
-std::string DiffTable(const std::string& fileName, const std::string& before, const std::string& after,
-                      std::vector<RecordChange>* changes);
+std::string DiffTable(const std::string& fileName, const std::string& before,
+                      const std::string& after, std::vector<RecordChange>* changes);
 
 // Whether the change can reach the line: every member of its scope equals
 // the line's.

@@ -18,8 +18,8 @@ struct Cell {
     bool numeric = false;
 
     Cell() = default;
-    Cell(std::string t) : text(std::move(t)) {}       // NOLINT: cells are written as literals
-    Cell(const char* t) : text(t) {}                  // NOLINT
+    Cell(std::string t) : text(std::move(t)) {}  // NOLINT: cells are written as literals
+    Cell(const char* t) : text(t) {}             // NOLINT
     // A number shown with that many decimals; its value is the one shown.
     static Cell Number(double value, int decimals);
     // An amount of money as the tool shows amounts: two to four decimals.
@@ -58,8 +58,8 @@ struct Chart {
 };
 
 struct Report {
-    std::string kind;   // "pricebook", "impact", "audit"
-    std::string title;  // "Price book"
+    std::string kind;                                        // "pricebook", "impact", "audit"
+    std::string title;                                       // "Price book"
     std::vector<std::pair<std::string, std::string>> facts;  // headline facts, in order
     std::vector<Chart> charts;
     std::vector<Table> tables;  // the first is the report's main table

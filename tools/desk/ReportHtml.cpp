@@ -18,11 +18,20 @@ std::string Escaped(const std::string& text) {
     std::string out;
     for (char c : text) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -81,7 +90,8 @@ nlohmann::ordered_json PageData(const Report& report) {
         t["rows"] = std::move(out);
         if (!table.details.empty()) {
             nlohmann::ordered_json details = nlohmann::ordered_json::array();
-            for (size_t r = 0; r < table.rows.size(); ++r) details.push_back(rows[r][table.detailsTitle]);
+            for (size_t r = 0; r < table.rows.size(); ++r)
+                details.push_back(rows[r][table.detailsTitle]);
             t["details"] = std::move(details);
             t["detailsTitle"] = table.detailsTitle;
         }
@@ -100,7 +110,8 @@ std::string WriteHtml(const Report& report, const std::string& chartLibrary) {
     page += "<meta name=\"generator\" content=\"tarvel " + Escaped(report.kind) + "\">\n";
     page += "<title>" + Escaped(report.title) + "</title>\n<style>" + kPageStyle + "</style>\n";
     page += "<script>" + ScriptText(kErrorHook) + "</script>\n</head>\n<body>\n";
-    page += "<header><h1>" + Escaped(report.title) + "</h1><dl class=\"facts\" id=\"facts\"></dl></header>\n";
+    page += "<header><h1>" + Escaped(report.title) +
+            "</h1><dl class=\"facts\" id=\"facts\"></dl></header>\n";
     page += "<main><div class=\"charts\" id=\"charts\"></div><div id=\"tables\"></div></main>\n";
     page += "<script type=\"application/json\" id=\"report-data\">" +
             ScriptText(PageData(report).dump()) + "</script>\n";
@@ -112,7 +123,8 @@ std::string WriteHtml(const Report& report, const std::string& chartLibrary) {
 bool ChartLibrary(std::string* text, std::string* error) {
     std::ifstream in(TARVEL_CHARTJS, std::ios::binary);
     if (!in) {
-        *error = "cannot read the charting library " TARVEL_CHARTJS " (Debian package libjs-chart.js)";
+        *error =
+            "cannot read the charting library " TARVEL_CHARTJS " (Debian package libjs-chart.js)";
         return false;
     }
     std::ostringstream all;

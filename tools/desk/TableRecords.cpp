@@ -50,8 +50,8 @@ int ForEachRecord(CBtrieveDB& table, const TableInfo& info,
     for (bool first = true;; first = false) {
         std::fill(image.begin(), image.end(), uint8_t{0});
         uint16_t length = info.maxRecordLength;
-        const int rc = first ? table.StepFirst(image.data(), &length)
-                             : table.StepNext(image.data(), &length);
+        const int rc =
+            first ? table.StepFirst(image.data(), &length) : table.StepNext(image.data(), &length);
         if (rc == recman::kEndOfFile) return 0;
         if (rc != 0) return rc;
         visit(RecordFields(info.describe(image.data(), length)));

@@ -106,7 +106,8 @@ struct UnitDefinition {
 };
 
 void AddItem(SampleSet& s, const char* number, const char* description, const char* productLine,
-             const char* group, const char* category, bool byWeight, std::vector<UnitDefinition> units) {
+             const char* group, const char* category, bool byWeight,
+             std::vector<UnitDefinition> units) {
     CItem item;
     item.m_itemNumber = number;
     item.m_description = description;

@@ -22,12 +22,14 @@ struct TextField {
     std::string tool::LineRequest::*member;
 };
 
+// clang-format off
 constexpr TextField kTextFields[] = {
     {"customer", 6, true, &tool::LineRequest::customer},
     {"item", 12, true, &tool::LineRequest::item},
     {"unit", 3, true, &tool::LineRequest::unit},
     {"lastPriceCode", 4, false, &tool::LineRequest::lastPriceCode},
 };
+// clang-format on
 
 struct AmountField {
     const char* name;

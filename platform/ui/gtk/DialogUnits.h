@@ -10,14 +10,14 @@
 namespace ui::gtk {
 
 class DialogUnits {
-public:
+  public:
     // Measures the sans-serif font of the given size on widget's screen.
     DialogUnits(GtkWidget* widget, int points);
 
     int X(int units) const { return (units * m_baseX + 2) / 4; }
     int Y(int units) const { return (units * m_baseY + 4) / 8; }
 
-private:
+  private:
     int m_baseX = 6;
     int m_baseY = 13;
 };

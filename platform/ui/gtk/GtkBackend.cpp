@@ -95,7 +95,7 @@ const char* LabelOf(int button) {
 }
 
 class GtkBackend final : public Backend {
-public:
+  public:
     int MessageBox(HWND parent, const char* text, const char* caption, unsigned style) override {
         GtkWidget* box = gtk_message_dialog_new(Owner(parent), GTK_DIALOG_MODAL, TypeOf(style),
                                                 GTK_BUTTONS_NONE, "%s", text);

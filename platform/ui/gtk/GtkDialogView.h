@@ -32,7 +32,7 @@
 namespace ui::gtk {
 
 class GtkDialogView final : public DialogView {
-public:
+  public:
     // Builds the window and the widgets of the model's controls, owned by parent (may be null).
     GtkDialogView(DialogModel& model, GtkWindow* parent);
     ~GtkDialogView();
@@ -59,7 +59,7 @@ public:
         std::vector<CString> shownItems;
     };
 
-private:
+  private:
     void Build(int index);
     void Apply(int index);
     void Act(const Item& item, Action action);

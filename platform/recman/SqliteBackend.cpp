@@ -24,6 +24,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <map>
 #include <memory>
@@ -434,10 +435,10 @@ struct MemoryFile {
 };
 
 struct MemoryFiles {
-    std::mutex mutex;
-    bool on = false;
-    uint64_t made = 0;                         // databases made so far: names and ids
-    std::map<std::string, MemoryFile> byPath;  // by absolute path
+    std::atomic<bool> on{false};  // read on every open and identification, without the mutex
+    std::mutex mutex;             // everything below
+    uint64_t made = 0;            // databases made so far: names and ids
+    std::map<std::string, MemoryFile> byPath;                   // by absolute path
     std::map<std::pair<std::string, Bytes>, MemoryFile> spare;  // by path and definition
 };
 
@@ -449,11 +450,7 @@ MemoryFiles& Memory() {
     return *files;
 }
 
-bool InMemory() {
-    MemoryFiles& m = Memory();
-    std::lock_guard<std::mutex> lock(m.mutex);
-    return m.on;
-}
+bool InMemory() { return Memory().on.load(std::memory_order_acquire); }
 
 // Empties the file at path and keeps it for the next file of its definition
 // there; what this process's read cache holds of it goes, as after a write
@@ -509,14 +506,11 @@ class SqliteBackend final : public Backend {
 
     Status Create(const std::string& path, const FileLayout& layout) override {
         if (InMemory()) return CreateInMemory(path, layout);
-        // The new file is built beside path and moved into place, so that
-        // the file at path is always complete, and a failure leaves the old
-        // one.
-        // The old file stays at path until the new one takes its place in
-        // one rename: a process killed on the way leaves the old table or
-        // the new, never none. The old file's journal goes first (its
-        // committed work moved into the file), so that it is never taken
-        // for the new file's.
+        // The new file is built beside path and takes the old one's place in
+        // one rename: a failure, or a process killed on the way, leaves the
+        // old table or the new, never none. The old file's journal goes
+        // first (its committed work moved into the file), so that it is
+        // never taken for the new file's.
         std::string temp;
         if (Status st = MakeTemporary(path, &temp); st != kSuccess) return st;
         Status st = Build(temp, layout);
@@ -711,7 +705,7 @@ std::unique_ptr<Backend> MakeSqliteBackend() { return std::make_unique<SqliteBac
 void KeepSqliteFilesInMemory(bool on) {
     MemoryFiles& m = Memory();
     std::lock_guard<std::mutex> lock(m.mutex);
-    m.on = on;
+    m.on.store(on, std::memory_order_release);
     m.byPath.clear();
     m.spare.clear();
 }

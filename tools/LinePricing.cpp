@@ -1,11 +1,11 @@
 #include "tools/LinePricing.h"
 
 #include <cstdio>
-#include <cstring>
 #include <string_view>
 
 #include "pricing/CallTrace.h"
 #include "pricing/DefaultPrice.h"
+#include "pricing/MethodCode.h"
 #include "pricing/Trace.h"
 #include "store/StoreFailure.h"
 
@@ -96,10 +96,10 @@ std::string Amount(double value) {
 std::vector<std::pair<std::string, std::string>> OutputFields(const DefaultPriceData& d) {
     return {
         {"finalPrice", Amount(d.finalPrice)},
-        {"methodCode", std::string(d.methodCode, strnlen(d.methodCode, 4))},
+        {"methodCode", pricing::MethodCodeText(d.methodCode)},
         {"sequencePrice", Amount(d.sequencePrice)},
         {"quotePrice", Amount(d.quotePrice)},
-        {"quoteMethodCode", std::string(d.quoteMethodCode, strnlen(d.quoteMethodCode, 4))},
+        {"quoteMethodCode", pricing::MethodCodeText(d.quoteMethodCode)},
         {"specialPrice", Amount(d.specialPrice)},
         {"dealAmount", Amount(d.dealAmount)},
         {"allowanceAmount", Amount(d.allowanceAmount)},

@@ -162,9 +162,10 @@ TEST_F(FileImageTest, AnswersEverySeekAsTheFileDoes) {
 
 // A table read whole, changed by another process between two scopes: the
 // next scope reads the change.
-TEST(FileImageFreshness, ATableReadWholeSeesEveryCommit) {
-    TestFolder folder;
-    const std::string path = folder.File("WHOLE.DB");
+class FileImageFreshness : public StoreTest {};
+
+TEST_P(FileImageFreshness, ATableReadWholeSeesEveryCommit) {
+    const std::string path = folder().File("WHOLE.DB");
     ASSERT_EQ(Create(path, Definition(8, 0, {{{1, 4}}})), 0);
     Block writer;
     ASSERT_EQ(writer.Open(path), 0);
@@ -205,5 +206,7 @@ TEST(FileImageFreshness, ATableReadWholeSeesEveryCommit) {
     }
     EXPECT_GE(recman::ReadCache::Instance().Counters().images, imagesBefore + 20);
 }
+
+TARVEL_ON_EVERY_STORE(FileImageFreshness);
 
 }  // namespace

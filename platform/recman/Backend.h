@@ -161,6 +161,13 @@ class Backend {
         return kInvalidOperation;
     }
 
+    // The calling session's outermost read scope (Engine.h) begins or ends.
+    // Between the two a back end may answer what it looked up once in the
+    // scope (the store a folder names, the tables a store holds) without
+    // looking again: what changes meanwhile is seen by the next scope.
+    virtual void BeginScope() {}
+    virtual void EndScope() {}
+
     // The process's work ends (stop, reset, exit) and no file is open:
     // whatever the back end keeps between files (connections to a server)
     // may go.

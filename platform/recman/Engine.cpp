@@ -137,6 +137,7 @@ class Engine {
         std::lock_guard<std::mutex> lock(m_mutex);
         CheckFork();
         if (m_readScopes++ == 0) {
+            m_backend->BeginScope();
             m_paths.Refresh();
             ReadCache::Instance().Poll();
             m_counts = Counts::kUnread;
@@ -722,6 +723,7 @@ class Engine {
         m_readFiles.clear();
         ReadCache::Instance().Count(m_hits, m_misses);
         m_hits = m_misses = 0;
+        m_backend->EndScope();
     }
 
     // A seek, answered from the read cache where it may be: inside a read

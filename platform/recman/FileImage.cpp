@@ -1,6 +1,7 @@
 #include "platform/recman/FileImage.h"
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 
 #include "platform/recman/RecordPacking.h"
@@ -10,7 +11,10 @@ namespace recman {
 size_t FileImage::Measure() const {
     size_t size = sizeof(FileImage) + m_packed.capacity() + m_keys.capacity() +
                   m_records.capacity() * sizeof(Record);
-    for (const Path& path : m_paths) size += sizeof(Path) + path.entries.capacity() * sizeof(Entry);
+    for (const Path& path : m_paths) {
+        size += sizeof(Path) + path.entries.capacity() * sizeof(Entry) +
+                path.equal.capacity() * sizeof(uint32_t);
+    }
     return size;
 }
 
@@ -64,12 +68,41 @@ std::shared_ptr<const FileImage> FileImage::Read(BackendFile& file, uint64_t pat
             return order != 0 ? order < 0 : a.seq < b.seq;
         });
         path.entries.shrink_to_fit();
+        image->IndexEqualKeys(path);
     }
     image->m_packed.shrink_to_fit();
     image->m_keys.shrink_to_fit();
     image->m_records.shrink_to_fit();
     image->m_size = image->Measure();
     return image;
+}
+
+namespace {
+
+size_t HashOf(std::string_view key) { return std::hash<std::string_view>()(key); }
+
+}  // namespace
+
+void FileImage::IndexEqualKeys(Path& path) const {
+    size_t slots = 16;
+    while (slots < 2 * path.entries.size()) slots *= 2;
+    path.equal.assign(slots, 0);
+    for (size_t i = 0; i < path.entries.size(); ++i) {
+        const std::string_view key = KeyOf(path.entries[i]);
+        if (i > 0 && KeyOf(path.entries[i - 1]) == key) continue;  // not the first of its value
+        size_t slot = HashOf(key) & (slots - 1);
+        while (path.equal[slot] != 0) slot = (slot + 1) & (slots - 1);
+        path.equal[slot] = static_cast<uint32_t>(i + 1);
+    }
+}
+
+const FileImage::Entry* FileImage::FindEqual(const Path& path, std::string_view key) const {
+    const size_t mask = path.equal.size() - 1;
+    for (size_t slot = HashOf(key) & mask; path.equal[slot] != 0; slot = (slot + 1) & mask) {
+        const Entry& entry = path.entries[path.equal[slot] - 1];
+        if (KeyOf(entry) == key) return &entry;
+    }
+    return nullptr;
 }
 
 // The entry a seek lands on, or null. Keys compare as their bytes do
@@ -88,10 +121,8 @@ const FileImage::Entry* FileImage::Land(const Path& path, Seek how, std::string_
         return it == all.begin() ? nullptr : &*(it - 1);
     };
     switch (how) {
-        case Seek::kEqual: {
-            const auto it = first(below);
-            return it != all.end() && KeyOf(*it) == key ? &*it : nullptr;
-        }
+        case Seek::kEqual:
+            return FindEqual(path, key);
         case Seek::kGreater:
             return at(first(notAbove));
         case Seek::kGreaterOrEqual:

@@ -61,12 +61,18 @@ class FileImage {
         bool held = false;
         bool duplicates = false;
         std::vector<Entry> entries;  // in key order: key, then sequence
+        // Seeks for an equal key, which most reads are, by hash: the first
+        // entry of each key value, plus one (0: an empty slot); a power of
+        // two in size, at most half full.
+        std::vector<uint32_t> equal;
     };
 
     std::string_view KeyOf(const Entry& entry) const {
         const char* at = m_keys.data() + entry.key;
         return {at + 1, static_cast<unsigned char>(at[0])};
     }
+    void IndexEqualKeys(Path& path) const;
+    const Entry* FindEqual(const Path& path, std::string_view key) const;
     const Entry* Land(const Path& path, Seek how, std::string_view key, int64_t seq) const;
     size_t Measure() const;
 

@@ -8,6 +8,21 @@
 
 namespace recman {
 
+namespace {
+
+// The first eight bytes of key, big-endian, zeros after a shorter key: two
+// keys whose prefixes differ compare as their prefixes do.
+uint64_t KeyPrefix(std::string_view key) {
+    uint64_t prefix = 0;
+    for (size_t i = 0; i < 8; ++i) {
+        prefix <<= 8;
+        if (i < key.size()) prefix |= static_cast<unsigned char>(key[i]);
+    }
+    return prefix;
+}
+
+}  // namespace
+
 size_t FileImage::Measure() const {
     size_t size = sizeof(FileImage) + m_packed.capacity() + m_keys.capacity() +
                   m_records.capacity() * sizeof(Record);
@@ -53,8 +68,9 @@ std::shared_ptr<const FileImage> FileImage::Read(BackendFile& file, uint64_t pat
                                     static_cast<uint32_t>(scanned.data.size())});
         for (size_t n : held) {
             const std::string_view key = scanned.keys[n];
-            image->m_paths[n].entries.push_back(
-                {record, static_cast<uint32_t>(image->m_keys.size()), scanned.seqs[n]});
+            image->m_paths[n].entries.push_back({KeyPrefix(key), record,
+                                                 static_cast<uint32_t>(image->m_keys.size()),
+                                                 scanned.seqs[n]});
             image->m_keys.push_back(static_cast<char>(key.size()));
             image->m_keys.append(key);
         }
@@ -64,7 +80,7 @@ std::shared_ptr<const FileImage> FileImage::Read(BackendFile& file, uint64_t pat
 
     for (Path& path : image->m_paths) {
         std::sort(path.entries.begin(), path.entries.end(), [&](const Entry& a, const Entry& b) {
-            const int order = image->KeyOf(a).compare(image->KeyOf(b));
+            const int order = image->Compare(a, image->KeyOf(b), b.prefix);
             return order != 0 ? order < 0 : a.seq < b.seq;
         });
         path.entries.shrink_to_fit();
@@ -98,9 +114,10 @@ void FileImage::IndexEqualKeys(Path& path) const {
 
 const FileImage::Entry* FileImage::FindEqual(const Path& path, std::string_view key) const {
     const size_t mask = path.equal.size() - 1;
+    const uint64_t prefix = KeyPrefix(key);
     for (size_t slot = HashOf(key) & mask; path.equal[slot] != 0; slot = (slot + 1) & mask) {
         const Entry& entry = path.entries[path.equal[slot] - 1];
-        if (KeyOf(entry) == key) return &entry;
+        if (Compare(entry, key, prefix) == 0) return &entry;
     }
     return nullptr;
 }
@@ -111,8 +128,9 @@ const FileImage::Entry* FileImage::Land(const Path& path, Seek how, std::string_
                                         int64_t seq) const {
     const std::vector<Entry>& all = path.entries;
     if (all.empty()) return nullptr;
-    auto below = [&](const Entry& e) { return KeyOf(e) < key; };
-    auto notAbove = [&](const Entry& e) { return KeyOf(e) <= key; };
+    const uint64_t prefix = KeyPrefix(key);
+    auto below = [&](const Entry& e) { return Compare(e, key, prefix) < 0; };
+    auto notAbove = [&](const Entry& e) { return Compare(e, key, prefix) <= 0; };
     auto first = [&](auto test) { return std::partition_point(all.begin(), all.end(), test); };
     auto at = [&](std::vector<Entry>::const_iterator it) {
         return it == all.end() ? nullptr : &*it;
@@ -138,13 +156,13 @@ const FileImage::Entry* FileImage::Land(const Path& path, Seek how, std::string_
         case Seek::kAfter:
             if (!path.duplicates) return at(first(notAbove));
             return at(first([&](const Entry& e) {
-                const int order = KeyOf(e).compare(key);
+                const int order = Compare(e, key, prefix);
                 return order < 0 || (order == 0 && e.seq <= seq);
             }));
         case Seek::kBefore:
             if (!path.duplicates) return before(first(below));
             return before(first([&](const Entry& e) {
-                const int order = KeyOf(e).compare(key);
+                const int order = Compare(e, key, prefix);
                 return order < 0 || (order == 0 && e.seq < seq);
             }));
     }

@@ -52,7 +52,10 @@ class FileImage {
     };
     // A record's place on one key path; the key is at offset key in m_keys,
     // after a byte that holds its length.
+    // prefix: the key's first eight bytes, as a number that orders as they
+    // do (KeyPrefix), so that most comparisons read no key.
     struct Entry {
+        uint64_t prefix;
         uint32_t record;
         uint32_t key;
         int64_t seq;
@@ -73,6 +76,11 @@ class FileImage {
     }
     void IndexEqualKeys(Path& path) const;
     const Entry* FindEqual(const Path& path, std::string_view key) const;
+    // The order of entry's key beside key (whose prefix is given).
+    int Compare(const Entry& entry, std::string_view key, uint64_t prefix) const {
+        if (entry.prefix != prefix) return entry.prefix < prefix ? -1 : 1;
+        return KeyOf(entry).compare(key);
+    }
     const Entry* Land(const Path& path, Seek how, std::string_view key, int64_t seq) const;
     size_t Measure() const;
 

@@ -737,11 +737,6 @@ class Engine {
         const bool cached = c.cache && m_readScopes > 0 && !c.file->InTransaction() &&
                             (!c.counted || m_counts == Counts::kRead);
         if (cached) {
-            m_cacheKey.clear();
-            m_cacheKey.push_back(static_cast<char>(path));
-            m_cacheKey.push_back(static_cast<char>(how));
-            m_cacheKey.append(reinterpret_cast<const char*>(&seq), sizeof seq);
-            m_cacheKey.append(key);
             CacheHold& held = *c.held;
             if (!held.image || held.generation != c.cache->Generation())
                 held.image = c.cache->Image(c.file->Id(), &held.generation);
@@ -750,6 +745,11 @@ class Engine {
                 *out = &m_row;
                 return held.image->Find(path, how, key, seq, &m_row);
             }
+            m_cacheKey.clear();
+            m_cacheKey.push_back(static_cast<char>(path));
+            m_cacheKey.push_back(static_cast<char>(how));
+            m_cacheKey.append(reinterpret_cast<const char*>(&seq), sizeof seq);
+            m_cacheKey.append(key);
             CachedRead hit;
             if (c.cache->Get(c.file->Id(), m_cacheKey, &hit)) {
                 ++m_hits;

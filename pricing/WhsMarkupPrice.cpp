@@ -67,12 +67,10 @@ bool FindMarkupRow(CWhsMarkupDB& table, int keyNumber, const Party& party, const
                    CWhsMarkup& chosen, Trace* trace) {
     bool found = false;
     auto lookUp = [&](const std::string& key) {
-        CWhsMarkup row;
-        int rc = table.GetMarkup(keyNumber, key.c_str(), row);
+        // chosen keeps the row found before when there is none with key.
+        int rc = table.GetMarkup(keyNumber, key.c_str(), chosen);
         if (trace) trace->Note("markup key %d '%s': status %d", keyNumber, key.c_str(), rc);
-        if (rc != 0) return;
-        found = true;
-        chosen.CopyFrom(row);
+        if (rc == 0) found = true;
     };
     for (ItemLevel i : {kCategoryLevel, kItemGroupLevel, kProductLineLevel}) {
         for (CustomerLevel j : {kCustomerLevel, kChainGroupLevel, kChainLevel}) {

@@ -76,6 +76,24 @@ TEST_F(ChainTable, LineColumnsReachTheirMembers) {
     EXPECT_EQ(table.GetChain(chain, "CH02"), 4);
 }
 
+TEST_F(ChainTable, MarkupTermsAreTheChainsAndNothingElse) {
+    ASSERT_TRUE(ApplyUpdate(table, FullLine()).empty());
+    CChain whole;
+    ASSERT_EQ(table.GetChain(whole, "CH01"), 0);
+    CChain terms;
+    terms.m_chainName = "untouched";
+    ASSERT_EQ(table.GetMarkupTerms(terms, "ch01"), 0);
+    EXPECT_EQ(terms.m_chainCode, whole.m_chainCode);
+    EXPECT_EQ(terms.m_markupOn, whole.m_markupOn);
+    EXPECT_EQ(terms.m_markupValue, whole.m_markupValue);
+    EXPECT_EQ(terms.m_markupAddOn, whole.m_markupAddOn);
+    EXPECT_EQ(terms.m_markupCost, whole.m_markupCost);
+    EXPECT_EQ(terms.m_markupMethod, whole.m_markupMethod);
+    EXPECT_EQ(terms.m_zeroPrice, whole.m_zeroPrice);
+    EXPECT_EQ(terms.m_chainName, "untouched");
+    EXPECT_EQ(table.GetMarkupTerms(terms, "CH02"), 4);
+}
+
 TEST_F(ChainTable, DeleteLines) {
     ASSERT_TRUE(ApplyUpdate(table, FullLine()).empty());
     EXPECT_TRUE(ApplyUpdate(table, "CH01\nZZZZ\n").empty());  // absent: no error

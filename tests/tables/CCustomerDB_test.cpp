@@ -261,6 +261,31 @@ TEST_F(CustomerTable, LookupsByEveryKey) {
     EXPECT_EQ(closed.GetCustomer("C00001", customer), 3);
 }
 
+TEST_F(CustomerTable, PricingTermsAreTheCustomersAndNothingElse) {
+    ASSERT_TRUE(ApplyUpdate(table, FullLine(kLongLine)).empty());
+    const CCustomer whole = Read("C00001");
+    CCustomer terms;
+    terms.m_custName = "untouched";
+    ASSERT_EQ(table.GetPricingTerms("c00001", terms), 0);
+    EXPECT_EQ(terms.m_customerNumber, whole.m_customerNumber);
+    EXPECT_EQ(terms.m_chainCode, whole.m_chainCode);
+    EXPECT_EQ(terms.m_customerGroup, whole.m_customerGroup);
+    EXPECT_EQ(terms.m_priceCode, whole.m_priceCode);
+    EXPECT_EQ(terms.m_flagSource, whole.m_flagSource);
+    EXPECT_EQ(terms.m_markupOn, whole.m_markupOn);
+    EXPECT_EQ(terms.m_markupValue, whole.m_markupValue);
+    EXPECT_EQ(terms.m_markupAddOn, whole.m_markupAddOn);
+    EXPECT_EQ(terms.m_markupCost, whole.m_markupCost);
+    EXPECT_EQ(terms.m_markupMethod, whole.m_markupMethod);
+    EXPECT_EQ(terms.m_zeroPrice, whole.m_zeroPrice);
+    EXPECT_EQ(terms.m_custName, "untouched");
+
+    EXPECT_EQ(table.GetPricingTerms("C00002", terms), 4);
+    EXPECT_EQ(terms.m_customerNumber, whole.m_customerNumber);
+    CCustomerDB closed;
+    EXPECT_EQ(closed.GetPricingTerms("C00001", terms), 3);
+}
+
 TEST_F(CustomerTable, WalkInKeyOrder) {
     ASSERT_TRUE(ApplyUpdate(table, CustomerLine("C00003", "ALPHA") +
                                        CustomerLine("C00001", "GAMMA") +

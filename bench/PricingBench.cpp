@@ -376,16 +376,18 @@ int RunPricing(const Options& options) {
         measured.emplace_back("DefaultPrice", price);
         const recman::ReadCacheCounters cache = recman::ReadCache::Instance().Counters();
         std::printf(
-            "  (read cache %s: %llu hits, %llu misses, %llu files dropped, %.1f MiB held)\n",
+            "  (read cache %s: %llu hits, %llu misses, %llu files read whole, %llu files dropped, "
+            "%.1f MiB held)\n",
             recman::ReadCache::Instance().Enabled() ? "on" : "off",
             static_cast<unsigned long long>(cache.hits),
             static_cast<unsigned long long>(cache.misses),
+            static_cast<unsigned long long>(cache.images),
             static_cast<unsigned long long>(cache.invalidations),
             static_cast<double>(cache.bytes) / 1048576.0);
         if (std::getenv("TARVEL_BENCH_CACHE_FILES")) {
             for (const auto& f : recman::ReadCache::Instance().Files())
-                std::printf("    %-40s %9zu entries %8.1f MiB\n", f.path.c_str(), f.entries,
-                            static_cast<double>(f.bytes) / 1048576.0);
+                std::printf("    %-40s %9zu entries %9zu in its image %8.1f MiB\n", f.path.c_str(),
+                            f.entries, f.imageRecords, static_cast<double>(f.bytes) / 1048576.0);
         }
         // The same lines again, now that the cache holds what they read.
         const Rate one = ThreadedRate(blocks, 1);

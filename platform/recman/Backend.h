@@ -10,8 +10,10 @@
 #define TARVEL_PLATFORM_RECMAN_BACKEND_H
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -43,6 +45,15 @@ enum class Seek {
 
 enum class Step { kFirst, kLast, kNext, kPrevious };
 
+// One record as a scan of the whole file gives it: its position, its image,
+// and its encoded key and sequence number on every key path (by key number).
+struct ScannedRecord {
+    int64_t pos = 0;
+    std::string_view data;
+    std::vector<std::string_view> keys;
+    std::vector<int64_t> seqs;
+};
+
 // What a file is, apart from its name: two files are the same file when
 // their ids are equal (for files on disk: device and inode). A file that is
 // deleted or replaced at its path gets a different id.
@@ -72,6 +83,13 @@ class BackendFile {
     // hold a record any more).
     virtual Status StepTo(Step how, int64_t pos, Row* out) = 0;
     virtual Status Count(uint64_t* count) = 0;
+    // Every record in physical order, as one read of the file sees it:
+    // visit gets each in turn (what it is given lasts until it returns) and
+    // answers false to end the scan there, which then answers kSuccess.
+    // kInvalidOperation where the back end has no such read.
+    virtual Status Scan(const std::function<bool(const ScannedRecord&)>& visit) {
+        return kInvalidOperation;
+    }
 
     // Writes. keys holds the encoded value of every key of the layout.
     // A record is appended to the end of each duplicate group it joins; an
@@ -142,6 +160,13 @@ class Backend {
                                 std::vector<std::pair<uint64_t, int64_t>>* counts) {
         return kInvalidOperation;
     }
+
+    // The calling session's outermost read scope (Engine.h) begins or ends.
+    // Between the two a back end may answer what it looked up once in the
+    // scope (the store a folder names, the tables a store holds) without
+    // looking again: what changes meanwhile is seen by the next scope.
+    virtual void BeginScope() {}
+    virtual void EndScope() {}
 
     // The process's work ends (stop, reset, exit) and no file is open:
     // whatever the back end keeps between files (connections to a server)

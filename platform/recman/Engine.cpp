@@ -70,11 +70,20 @@ struct Request {
     size_t keyRoom() const { return key != nullptr ? keyLength : 0; }
 };
 
+// The image of a file (FileImage.h) a session last read from, and the
+// cache generation it belongs to: while the file's generation stays that,
+// the image answers without a look into the shared cache.
+struct HeldImage {
+    std::shared_ptr<const FileImage> image;
+    uint64_t generation = 0;
+};
+
 // An open position block.
 struct Cursor {
     uint64_t check = 0;
     std::shared_ptr<BackendFile> file;
     std::shared_ptr<FileCache> cache;  // null: the file's reads are not cached
+    std::shared_ptr<HeldImage> held;   // with a cache: its connection's image
     bool counted = false;              // the cache is kept fresh by change counts
     bool readOnly = false;
     bool hasRecord = false;    // a current record: update, delete, get position
@@ -128,6 +137,7 @@ class Engine {
         std::lock_guard<std::mutex> lock(m_mutex);
         CheckFork();
         if (m_readScopes++ == 0) {
+            m_backend->BeginScope();
             m_paths.Refresh();
             ReadCache::Instance().Poll();
             m_counts = Counts::kUnread;
@@ -152,6 +162,7 @@ class Engine {
         std::string path;  // absolute, to tell whether it is still the file at its path
         std::shared_ptr<FileCache> cache;
         bool counted = false;
+        std::shared_ptr<HeldImage> held;
     };
 
     void CheckFork() {
@@ -286,6 +297,7 @@ class Engine {
         c.check = Mix(id ^ m_secret);
         c.file = pooled->file;
         c.cache = pooled->cache;
+        c.held = pooled->held;
         c.counted = pooled->counted;
         c.readOnly = readOnly;
         std::memset(r.block, 0, kPositionBlockSize);
@@ -329,8 +341,9 @@ class Engine {
         const bool counted = cache && freshness == BackendFile::Freshness::kCounted;
         // Its cache may hold what another session read: its count comes first.
         if (counted && m_counts == Counts::kRead) m_counts = Counts::kUnread;
+        std::shared_ptr<HeldImage> held = cache ? std::make_shared<HeldImage>() : nullptr;
         m_pool.push_back({std::shared_ptr<BackendFile>(std::move(opened)), std::move(absolute),
-                          std::move(cache), counted});
+                          std::move(cache), counted, std::move(held)});
         *out = &m_pool.back();
         return kSuccess;
     }
@@ -708,6 +721,9 @@ class Engine {
     void EndReads() {
         for (const ReadFile& open : m_readFiles) open.file->EndRead();
         m_readFiles.clear();
+        ReadCache::Instance().Count(m_hits, m_misses);
+        m_hits = m_misses = 0;
+        m_backend->EndScope();
     }
 
     // A seek, answered from the read cache where it may be: inside a read
@@ -722,17 +738,34 @@ class Engine {
             m_cacheKey.push_back(static_cast<char>(how));
             m_cacheKey.append(reinterpret_cast<const char*>(&seq), sizeof seq);
             m_cacheKey.append(key);
+            HeldImage& held = *c.held;
+            if (!held.image || held.generation != c.cache->Generation())
+                held.image = c.cache->Image(c.file->Id(), &held.generation);
+            if (held.image && held.image->Covers(path)) {
+                ++m_hits;
+                *out = &m_row;
+                return held.image->Find(path, how, key, seq, &m_row);
+            }
             CachedRead hit;
             if (c.cache->Get(c.file->Id(), m_cacheKey, &hit)) {
-                ReadCache::Instance().CountHit();
+                ++m_hits;
                 if (hit.status != kSuccess) return hit.status;
                 m_held = std::move(hit.row);
                 *out = m_held.get();
                 return kSuccess;
             }
-            ReadCache::Instance().CountMiss();
+            ++m_misses;
         }
         const uint64_t generation = Reading(c);
+        if (cached) {
+            if (std::shared_ptr<const FileImage> image =
+                    c.cache->Missed(*c.file, generation, path)) {
+                c.held->image = image;
+                c.held->generation = generation;
+                *out = &m_row;
+                return image->Find(path, how, key, seq, &m_row);
+            }
+        }
         const Status st = c.file->Find(path, how, key, seq, &m_row);
         if (cached) c.cache->Put(c.file->Id(), generation, m_cacheKey, st, m_row);
         *out = &m_row;
@@ -818,6 +851,7 @@ class Engine {
     };
     std::vector<ReadFile> m_readFiles;  // with a read transaction
     std::string m_cacheKey;             // reused by every cached read
+    uint64_t m_hits = 0, m_misses = 0;  // of the scope, counted into the cache at its end
     // The change counts of counted files in this read scope: not read yet,
     // read into their caches, or unreadable (their reads go to the store).
     enum class Counts { kUnread, kRead, kFailed } m_counts = Counts::kUnread;

@@ -66,7 +66,20 @@ class FolderBackend final : public Backend {
         return backend->ChangeCounts(path, counts);
     }
 
+    void BeginScope() override {
+        m_inScope = true;
+        m_chosen.clear();
+        for (auto& [name, store] : m_stores) store->BeginScope();
+    }
+
+    void EndScope() override {
+        m_inScope = false;
+        m_chosen.clear();
+        for (auto& [name, store] : m_stores) store->EndScope();
+    }
+
     void Release() override {
+        m_chosen.clear();
         m_stores.clear();
         m_pool->Clear();
     }
@@ -95,8 +108,18 @@ class FolderBackend final : public Backend {
         return ParseStoreConfig(text.str(), config);
     }
 
+    // The back end of path's folder; inside a scope, what the folder's
+    // first look in the scope found.
     Status Choose(const std::string& path, Backend** out) {
-        const std::string file = FolderOf(path) + "/" + kStoreConfigName;
+        if (!m_inScope) return Look(FolderOf(path), out);
+        auto [chosen, added] = m_chosen.try_emplace(FolderOf(path));
+        if (added) chosen->second.first = Look(chosen->first, &chosen->second.second);
+        *out = chosen->second.second;
+        return chosen->second.first;
+    }
+
+    Status Look(const std::string& folder, Backend** out) {
+        const std::string file = folder + "/" + kStoreConfigName;
         struct stat st {};
         if (::stat(file.c_str(), &st) != 0) {
             if (errno != ENOENT && errno != ENOTDIR) return kAccessDenied;
@@ -115,7 +138,10 @@ class FolderBackend final : public Backend {
         if (seen.status != kSuccess) return seen.status;
 
         std::unique_ptr<Backend>& store = m_stores[{seen.config.conninfo, seen.config.schema}];
-        if (store == nullptr) store = MakePgBackend(seen.config, m_pool, ++m_storeNumber);
+        if (store == nullptr) {
+            store = MakePgBackend(seen.config, m_pool, ++m_storeNumber);
+            if (m_inScope) store->BeginScope();
+        }
         *out = store.get();
         return kSuccess;
     }
@@ -125,6 +151,9 @@ class FolderBackend final : public Backend {
     std::map<std::pair<dev_t, ino_t>, Seen> m_seen;
     std::map<std::pair<std::string, std::string>, std::unique_ptr<Backend>> m_stores;
     uint64_t m_storeNumber = 0;
+    bool m_inScope = false;
+    // Inside a scope: each folder's back end (or status) as first looked up.
+    std::map<std::string, std::pair<Status, Backend*>> m_chosen;
 };
 
 }  // namespace

@@ -122,6 +122,12 @@ class PgStore final : public Backend {
                    {},
                    true} {}
 
+    void BeginScope() override {
+        m_inScope = true;
+        m_newsTaken = false;
+    }
+    void EndScope() override { m_inScope = false; }
+
     Status ChangeCounts(const std::string& path,
                         std::vector<std::pair<uint64_t, int64_t>>* counts) override {
         std::shared_ptr<Session> session;
@@ -148,11 +154,15 @@ class PgStore final : public Backend {
         if (session->InTransaction() || session->Broken()) {
             st = Lookup(*session, name, &generation);
         } else {
-            if (Status listen = session->Listen(m_channel); listen != kSuccess) return listen;
-            const uint64_t changes = session->Changes(m_channel);
-            if (changes != m_knownAsOf) {
-                m_known.clear();
-                m_knownAsOf = changes;
+            // Inside a scope the store's news are taken in once.
+            if (!m_inScope || !m_newsTaken) {
+                if (Status listen = session->Listen(m_channel); listen != kSuccess) return listen;
+                const uint64_t changes = session->Changes(m_channel);
+                if (changes != m_knownAsOf) {
+                    m_known.clear();
+                    m_knownAsOf = changes;
+                }
+                m_newsTaken = m_inScope;
             }
             const auto known = m_known.find(name);
             if (known != m_known.end()) {
@@ -479,6 +489,8 @@ class PgStore final : public Backend {
     // and as of which change of the channel.
     std::map<std::string, int64_t> m_known;
     uint64_t m_knownAsOf = 0;
+    bool m_inScope = false;
+    bool m_newsTaken = false;  // in this scope
 };
 
 }  // namespace

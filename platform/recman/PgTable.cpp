@@ -129,6 +129,14 @@ class TableSql {
 
     Sql Count() const { return Named("count", "SELECT count(*) FROM " + m_table, {}, true); }
 
+    // pos, data, then kN, sN of every key, of every record in physical order.
+    Sql Scan() const {
+        std::string sql = "SELECT pos, data";
+        for (size_t n = 0; n < m_layout.keys.size(); ++n)
+            sql += ", " + K(n) + ", " + (m_layout.keys[n].duplicates ? S(n) : "0::bigint");
+        return Named("scan", sql + " FROM " + m_table + " ORDER BY pos", {}, true);
+    }
+
     // held, pos, seqs: $1 data, $2.. the keys, then the write lock key.
     // pos is null when a unique key's value is taken.
     Sql Insert() const {
@@ -294,6 +302,27 @@ class PgFile final : public BackendFile {
         return kSuccess;
     }
 
+    Status Scan(const std::function<bool(const ScannedRecord&)>& visit) override {
+        if (!m_scan) m_scan = m_sql.Scan();
+        Result r;
+        if (Status st = m_session->Run(*m_scan, Params(), &r); st != kSuccess) return st;
+        const size_t keys = m_layout.keys.size();
+        ScannedRecord record;
+        record.keys.resize(keys);
+        record.seqs.resize(keys);
+        for (int row = 0; row < r.Rows(); ++row) {
+            record.pos = r.Int64(row, 0);
+            record.data = r.Bytes(row, 1);
+            for (size_t n = 0; n < keys; ++n) {
+                const int column = static_cast<int>(2 + 2 * n);
+                record.keys[n] = r.Bytes(row, column);
+                record.seqs[n] = r.Int64(row, column + 1);
+            }
+            if (!visit(record)) break;
+        }
+        return kSuccess;
+    }
+
     Status Insert(const Bytes& data, const std::vector<Bytes>& keys, int64_t* pos,
                   std::vector<int64_t>* seqs) override {
         if (!m_insert) m_insert = m_sql.Insert();
@@ -410,6 +439,7 @@ class PgFile final : public BackendFile {
     std::optional<Sql> m_readAt;
     std::optional<Sql> m_step[4];
     std::optional<Sql> m_count;
+    std::optional<Sql> m_scan;
     std::optional<Sql> m_insert;
     std::optional<Sql> m_update;
     std::optional<Sql> m_delete;

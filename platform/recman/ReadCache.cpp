@@ -77,6 +77,74 @@ void FileCache::ClearLocked() {
     m_bytes = 0;
 }
 
+void FileCache::DropImageLocked() {
+    if (!m_image) return;
+    ReadCache::Instance().Release(m_image->Size());
+    m_image.reset();
+    m_hasImage.store(false, std::memory_order_relaxed);
+}
+
+std::shared_ptr<const FileImage> FileCache::Image(const FileId& id, uint64_t* generation) {
+    if (!m_hasImage.load(std::memory_order_relaxed)) return nullptr;
+    const uint64_t now = Generation();
+    {
+        std::shared_lock<std::shared_mutex> lock(m_mutex);
+        if (m_image && m_imageGeneration == now && m_id == id) {
+            *generation = now;
+            return m_image;
+        }
+    }
+    std::unique_lock<std::shared_mutex> lock(m_mutex);
+    if (m_imageGeneration != Generation() || !(m_id == id)) DropImageLocked();
+    return nullptr;
+}
+
+std::shared_ptr<const FileImage> FileCache::Missed(BackendFile& file, uint64_t generation,
+                                                   int path) {
+    constexpr uint64_t kFirstTry = 64;        // reads missed before a file is read whole
+    constexpr uint64_t kRecordsPerMiss = 64;  // the share of its records they must reach
+    if (path < 0 || path >= 64) return nullptr;
+    const uint64_t paths =
+        m_pathsRead.fetch_or(uint64_t{1} << path, std::memory_order_relaxed) | uint64_t{1} << path;
+    const uint64_t misses = m_misses.fetch_add(1, std::memory_order_relaxed) + 1;
+    // Tried at 64, 128, 256... misses: the counts cost little between.
+    if (misses < kFirstTry || (misses & (misses - 1)) != 0) return nullptr;
+    if (m_reading.exchange(true, std::memory_order_acquire)) return nullptr;
+    struct Done {
+        std::atomic<bool>& reading;
+        ~Done() { reading.store(false, std::memory_order_release); }
+    } done{m_reading};
+
+    uint64_t records = 0;
+    if (file.Count(&records) != kSuccess || records > misses * kRecordsPerMiss ||
+        records >= m_tooBig.load(std::memory_order_relaxed))
+        return nullptr;
+    ReadCache& cache = ReadCache::Instance();
+    size_t room = cache.Room();
+    {
+        std::shared_lock<std::shared_mutex> lock(m_mutex);
+        room += m_bytes;  // its entries go when the image comes, and an image it replaces
+        if (m_image) room += m_image->Size();
+    }
+    Status status = kSuccess;
+    std::shared_ptr<const FileImage> image = FileImage::Read(file, paths, room, &status);
+    if (!image) {
+        if (status == kSuccess) m_tooBig.store(records, std::memory_order_relaxed);
+        return nullptr;
+    }
+    std::unique_lock<std::shared_mutex> lock(m_mutex);
+    if (Generation() != generation || !(m_id == file.Id())) return nullptr;  // changed meanwhile
+    ClearLocked();
+    m_entriesGeneration = generation;
+    DropImageLocked();
+    if (!cache.Reserve(image->Size())) return nullptr;
+    m_image = image;
+    m_imageGeneration = generation;
+    m_hasImage.store(true, std::memory_order_relaxed);
+    cache.CountImage();
+    return image;
+}
+
 bool FileCache::Get(const FileId& id, const std::string& key, CachedRead* out) {
     const uint64_t now = Generation();
     {
@@ -273,6 +341,7 @@ std::shared_ptr<FileCache> ReadCache::For(const std::string& absolutePath, const
         // Another file at the path now: what is held is of the old one.
         file->m_id = id;
         file->Invalidate();
+        file->m_tooBig.store(UINT64_MAX, std::memory_order_relaxed);
     }
     return file;
 }
@@ -290,13 +359,16 @@ std::vector<ReadCache::FileFigures> ReadCache::Files() {
         std::shared_ptr<FileCache> file = weak.lock();
         if (!file) continue;
         std::shared_lock<std::shared_mutex> entries(file->m_mutex);
-        out.push_back({path, file->m_entries.size(), file->m_bytes});
+        out.push_back({path, file->m_entries.size(),
+                       file->m_bytes + (file->m_image ? file->m_image->Size() : 0),
+                       file->m_image ? file->m_image->Records() : 0});
     }
     return out;
 }
 
 ReadCacheCounters ReadCache::Counters() const {
-    return {m_hits.load(), m_misses.load(), m_invalidations.load(), m_bytes.load()};
+    return {m_hits.load(), m_misses.load(), m_invalidations.load(), m_bytes.load(),
+            m_images.load()};
 }
 
 }  // namespace recman

@@ -24,9 +24,18 @@
 // (a lost connection: the scope reads the store); a lost notification (the
 // kernel's queue overflowed) or a folder moved or deleted drops everything.
 //
-// Memory: the entries of all files together stay under a limit (default
-// 32 MiB; TARVEL_READ_CACHE_MB); a file whose entries would pass it starts
-// afresh. TARVEL_READ_CACHE=off switches the cache off (read when the
+// A file that keeps missing is read whole. Once the reads of a file that
+// went to the store since it last changed reach a share of its records
+// (one in 64, and at least 64 reads), the file is read in one scan into an
+// image (FileImage.h) that answers every read of it until it changes; its
+// single entries go. The image holds the key paths read so far; reads on
+// another path go on as before, and are soon read whole with the others. A busy order desk so reads
+// its tables from memory, while a short run that prices a few lines never reads a table whole.
+//
+// Memory: the entries and images of all files together stay under a limit
+// (default 32 MiB; TARVEL_READ_CACHE_MB); a file whose entries would pass
+// it starts afresh, and a file whose image would pass it keeps single
+// entries. TARVEL_READ_CACHE=off switches the cache off (read when the
 // process first reads a file, and again by Configure).
 #ifndef TARVEL_PLATFORM_RECMAN_READCACHE_H
 #define TARVEL_PLATFORM_RECMAN_READCACHE_H
@@ -41,6 +50,7 @@
 #include <vector>
 
 #include "platform/recman/Backend.h"
+#include "platform/recman/FileImage.h"
 
 namespace recman {
 
@@ -67,8 +77,22 @@ class FileCache {
     void Put(const FileId& id, uint64_t generation, const std::string& key, Status status,
              const Row& row);
 
-    // The file changed (or may have): every entry goes.
-    void Invalidate() { m_generation.fetch_add(1, std::memory_order_acq_rel); }
+    // The image of the whole file, when one is held for the file id and
+    // the file has not changed since it was read; *generation receives the
+    // generation it belongs to.
+    std::shared_ptr<const FileImage> Image(const FileId& id, uint64_t* generation);
+
+    // A read on key path path of file missed the cache and goes to the
+    // store, in a read transaction that began at generation. Reads the file
+    // whole when it has missed often enough (above), with every key path
+    // read so far, and answers the image, else null.
+    std::shared_ptr<const FileImage> Missed(BackendFile& file, uint64_t generation, int path);
+
+    // The file changed (or may have): every entry goes, and its image.
+    void Invalidate() {
+        m_generation.fetch_add(1, std::memory_order_acq_rel);
+        m_misses.store(0, std::memory_order_relaxed);
+    }
 
     // The store's change count of the file, as a read scope found it: the
     // entries go when it is not the count seen before.
@@ -79,6 +103,7 @@ class FileCache {
   private:
     friend class ReadCache;
     void ClearLocked();
+    void DropImageLocked();
 
     const std::string m_path;
     FileId m_id;  // the file the entries are of (guarded by m_mutex)
@@ -88,6 +113,15 @@ class FileCache {
     uint64_t m_entriesGeneration = 1;  // the generation the entries belong to
     std::unordered_map<std::string, CachedRead> m_entries;
     size_t m_bytes = 0;
+    // The image and the generation it belongs to (guarded by m_mutex).
+    std::shared_ptr<const FileImage> m_image;
+    uint64_t m_imageGeneration = 0;
+    std::atomic<bool> m_hasImage{false};   // whether m_image may be set
+    std::atomic<uint64_t> m_misses{0};     // reads that went to the store since the last change
+    std::atomic<bool> m_reading{false};    // a thread reads the file whole
+    std::atomic<uint64_t> m_pathsRead{0};  // the key paths read (bit n: key n)
+    // The fewest records of this file id whose image did not fit (none: max).
+    std::atomic<uint64_t> m_tooBig{UINT64_MAX};
 };
 
 // What the cache has done, for diagnostics and the benchmark.
@@ -96,6 +130,7 @@ struct ReadCacheCounters {
     uint64_t misses = 0;
     uint64_t invalidations = 0;  // files dropped on a change notification or a write
     uint64_t bytes = 0;          // held now
+    uint64_t images = 0;         // files read whole (FileImage) so far
 };
 
 class ReadCache {
@@ -125,14 +160,24 @@ class ReadCache {
     struct FileFigures {
         std::string path;
         size_t entries = 0;
-        size_t bytes = 0;
+        size_t bytes = 0;         // entries and image
+        size_t imageRecords = 0;  // records of its image (0: none)
     };
     std::vector<FileFigures> Files();
-    void CountHit() { m_hits.fetch_add(1, std::memory_order_relaxed); }
-    void CountMiss() { m_misses.fetch_add(1, std::memory_order_relaxed); }
+    void Count(uint64_t hits, uint64_t misses) {
+        if (hits) m_hits.fetch_add(hits, std::memory_order_relaxed);
+        if (misses) m_misses.fetch_add(misses, std::memory_order_relaxed);
+    }
+    void CountImage() { m_images.fetch_add(1, std::memory_order_relaxed); }
 
     // Whether a new entry of bytes may be kept (the limit); adds them.
     bool Reserve(size_t bytes);
+    // The bytes that may still be kept.
+    size_t Room() const {
+        const size_t limit = m_limit.load(std::memory_order_relaxed);
+        const size_t used = m_bytes.load(std::memory_order_relaxed);
+        return used < limit ? limit - used : 0;
+    }
     void Release(size_t bytes) { m_bytes.fetch_sub(bytes, std::memory_order_relaxed); }
 
   private:
@@ -146,7 +191,7 @@ class ReadCache {
     std::atomic<bool> m_enabled{true};
     std::atomic<size_t> m_limit{32u << 20};
     std::atomic<size_t> m_bytes{0};
-    std::atomic<uint64_t> m_hits{0}, m_misses{0}, m_invalidations{0};
+    std::atomic<uint64_t> m_hits{0}, m_misses{0}, m_invalidations{0}, m_images{0};
 
     std::mutex m_mutex;  // everything below
     int m_fd = -2;       // the inotify instance; -2 not made yet, -1 none to be had

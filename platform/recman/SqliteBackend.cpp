@@ -144,14 +144,17 @@ void BindBytes(sqlite3_stmt* stmt, int index, const Bytes& bytes) {
     sqlite3_bind_blob(stmt, index, bytes.data(), static_cast<int>(bytes.size()), SQLITE_STATIC);
 }
 
-void ColumnBytes(sqlite3_stmt* stmt, int column, Bytes* out) {
+// A column's bytes, valid until the statement steps or resets.
+std::string_view ColumnView(sqlite3_stmt* stmt, int column) {
     const void* p = sqlite3_column_blob(stmt, column);
     const int n = sqlite3_column_bytes(stmt, column);
-    if (p == nullptr || n <= 0) {
-        out->clear();
-    } else {
-        out->assign(static_cast<const char*>(p), static_cast<size_t>(n));
-    }
+    if (p == nullptr || n <= 0) return {};
+    return {static_cast<const char*>(p), static_cast<size_t>(n)};
+}
+
+void ColumnBytes(sqlite3_stmt* stmt, int column, Bytes* out) {
+    const std::string_view bytes = ColumnView(stmt, column);
+    out->assign(bytes.data(), bytes.size());
 }
 
 std::string AbsolutePath(const std::string& path) {
@@ -232,6 +235,28 @@ class SqliteFile final : public BackendFile {
         if (rc != SQLITE_ROW) return FromSqlite(rc);
         *count = static_cast<uint64_t>(sqlite3_column_int64(use.get(), 0));
         return kSuccess;
+    }
+
+    Status Scan(const std::function<bool(const ScannedRecord&)>& visit) override {
+        if (Status st = Prepare(ScanSql(m_layout), &m_scan); st != kSuccess) return st;
+        Use use(m_scan.get());
+        const size_t keys = m_layout.keys.size();
+        ScannedRecord record;
+        record.keys.resize(keys);
+        record.seqs.resize(keys);
+        for (;;) {
+            const int rc = StepStatement(use.get(), Wait::kReader);
+            if (rc == SQLITE_DONE) return kSuccess;
+            if (rc != SQLITE_ROW) return FromSqlite(rc);
+            record.pos = sqlite3_column_int64(use.get(), 0);
+            record.data = ColumnView(use.get(), 1);
+            for (size_t n = 0; n < keys; ++n) {
+                const int column = static_cast<int>(2 + 2 * n);
+                record.keys[n] = ColumnView(use.get(), column);
+                record.seqs[n] = sqlite3_column_int64(use.get(), column + 1);
+            }
+            if (!visit(record)) return kSuccess;
+        }
     }
 
     Status Insert(const Bytes& data, const std::vector<Bytes>& keys, int64_t* pos,
@@ -365,6 +390,7 @@ class SqliteFile final : public BackendFile {
     Statement m_readAt;
     Statement m_step[4];
     Statement m_count;
+    Statement m_scan;
     Statement m_insert;
     Statement m_update;
     Statement m_delete;

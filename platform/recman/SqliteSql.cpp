@@ -119,6 +119,13 @@ std::string ReadAtSql(const FileLayout& layout, int path) {
            " FROM records WHERE pos = ?1";
 }
 
+std::string ScanSql(const FileLayout& layout) {
+    std::string sql = "SELECT pos, data";
+    for (size_t n = 0; n < layout.keys.size(); ++n)
+        sql += ", " + KeyColumn(n) + ", " + (layout.keys[n].duplicates ? SeqColumn(n) : "0");
+    return sql + " FROM records ORDER BY pos";
+}
+
 const char* StepSql(Step how) {
     switch (how) {
         case Step::kFirst:

@@ -1,0 +1,89 @@
+// A data file held whole in memory: every record (packed, RecordPacking.h)
+// with its place on every key path, as one read of the file saw it. It
+// answers the back end's seeks (BackendFile::Find) with the records the
+// file would answer, in the same order, at the cost of a binary search. An
+// image never changes: a file that changes needs a new one (ReadCache.h
+// tells when).
+#ifndef TARVEL_PLATFORM_RECMAN_FILEIMAGE_H
+#define TARVEL_PLATFORM_RECMAN_FILEIMAGE_H
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/recman/Backend.h"
+
+namespace recman {
+
+class FileImage {
+  public:
+    // Reads the whole of file in one scan (BackendFile::Scan), with the
+    // key paths whose bits are set in paths (bit n: key number n). Answers
+    // null when it cannot: *status is then kSuccess when the image would
+    // hold more than maxBytes (or a key longer than keys may be), else the
+    // scan's status (kInvalidOperation where the back end has no scan).
+    static std::shared_ptr<const FileImage> Read(BackendFile& file, uint64_t paths, size_t maxBytes,
+                                                 Status* status);
+
+    // Whether the image holds key path path (Find answers only those).
+    bool Covers(int path) const {
+        return path >= 0 && static_cast<size_t>(path) < m_paths.size() &&
+               m_paths[static_cast<size_t>(path)].held;
+    }
+    uint64_t Paths() const { return m_pathBits; }
+
+    // As BackendFile::Find on a path the image covers: kSuccess with the
+    // record, its position, and its key and sequence on path; kKeyNotFound
+    // when no record qualifies.
+    Status Find(int path, Seek how, const Bytes& key, int64_t seq, Row* out) const;
+
+    // The memory it holds, in bytes.
+    size_t Size() const { return m_size; }
+    size_t Records() const { return m_records.size(); }
+
+  private:
+    struct Record {
+        int64_t pos;
+        uint32_t packed;  // offset of its packed image in m_packed
+        uint32_t packedLength;
+        uint32_t length;  // of the record itself
+    };
+    // A record's place on one key path; the key is at offset key in m_keys,
+    // after a byte that holds its length.
+    struct Entry {
+        uint32_t record;
+        uint32_t key;
+        int64_t seq;
+    };
+    struct Path {
+        bool held = false;
+        bool duplicates = false;
+        std::vector<Entry> entries;  // in key order: key, then sequence
+        // Seeks for an equal key, which most reads are, by hash: the first
+        // entry of each key value, plus one (0: an empty slot); a power of
+        // two in size, at most half full.
+        std::vector<uint32_t> equal;
+    };
+
+    std::string_view KeyOf(const Entry& entry) const {
+        const char* at = m_keys.data() + entry.key;
+        return {at + 1, static_cast<unsigned char>(at[0])};
+    }
+    void IndexEqualKeys(Path& path) const;
+    const Entry* FindEqual(const Path& path, std::string_view key) const;
+    const Entry* Land(const Path& path, Seek how, std::string_view key, int64_t seq) const;
+    size_t Measure() const;
+
+    std::string m_packed;  // every record's packed image
+    std::string m_keys;    // every encoded key, each after its length
+    std::vector<Record> m_records;
+    std::vector<Path> m_paths;  // by key number
+    uint64_t m_pathBits = 0;
+    size_t m_size = 0;
+};
+
+}  // namespace recman
+
+#endif  // TARVEL_PLATFORM_RECMAN_FILEIMAGE_H

@@ -17,9 +17,13 @@ namespace pricing {
 // with blanks to width; upper-cased when upper.
 inline std::string FixedText(std::string_view text, size_t width, bool upper = false) {
     std::string out(width, ' ');
-    const size_t n = std::min(text.substr(0, width).find('\0'), std::min(width, text.size()));
-    text.copy(out.data(), n);
-    if (upper) store::UpperCase().Apply(out.data(), n);
+    const size_t n = std::min(width, text.size());
+    if (upper) {
+        const store::UpperCase up;
+        for (size_t i = 0; i < n && text[i] != '\0'; ++i) out[i] = up(text[i]);
+    } else {
+        for (size_t i = 0; i < n && text[i] != '\0'; ++i) out[i] = text[i];
+    }
     return out;
 }
 

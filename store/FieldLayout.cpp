@@ -104,11 +104,16 @@ int32_t ParseInteger(std::string_view text) {
 }
 
 void PutText(uint8_t* p, int width, std::string_view text, bool upper, char pad) {
+    // Key texts are a few characters: a plain loop beats library calls.
     const size_t size = static_cast<size_t>(width);
     const size_t n = std::min(text.size(), size);
-    std::memcpy(p, text.data(), n);
-    if (upper) UpperCase().Apply(reinterpret_cast<char*>(p), n);
-    std::memset(p + n, static_cast<unsigned char>(pad), size - n);
+    if (upper) {
+        const UpperCase up;
+        for (size_t i = 0; i < n; ++i) p[i] = static_cast<uint8_t>(up(text[i]));
+    } else {
+        for (size_t i = 0; i < n; ++i) p[i] = static_cast<uint8_t>(text[i]);
+    }
+    for (size_t i = n; i < size; ++i) p[i] = static_cast<uint8_t>(pad);
 }
 
 CString GetText(const uint8_t* p, int width, bool upper) {

@@ -152,7 +152,7 @@ int WhsMarkupPrice(const Environment& env, WhsMarkupPriceData* request, Deviated
     CItemDB items;
     CItem item;
     int rc = items.Open();
-    if (rc == 0) rc = items.GetItem(itemNumber.c_str(), item);
+    if (rc == 0) rc = items.GetPricingTerms(itemNumber.c_str(), item);
     if (trace) trace->Note("item '%s': status %d", itemNumber.c_str(), rc);
     if (rc != 0) return 0;
     CWhsMarkupDB markups;

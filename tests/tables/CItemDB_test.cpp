@@ -128,6 +128,19 @@ TEST_F(ItemTable, ColumnsBecomeFields) {
 
     std::string raw = RawRecord(items, "ABC-1       ", 0);
     EXPECT_EQ(tarvel_test::At<float>(raw, 164), 5.5f);  // m_amount[5] sits after [6] and [7]
+
+    // The pricing terms are the same members, and no others.
+    CItem terms;
+    terms.m_text15 = "untouched";
+    ASSERT_EQ(items.GetPricingTerms("abc-1", terms), 0);
+    EXPECT_EQ(terms.m_itemNumber, item.m_itemNumber);
+    EXPECT_EQ(terms.m_groupCode, item.m_groupCode);
+    EXPECT_EQ(terms.m_categoryCode, item.m_categoryCode);
+    EXPECT_EQ(terms.m_productLine, item.m_productLine);
+    EXPECT_EQ(terms.m_priceByWeight, item.m_priceByWeight);
+    EXPECT_EQ(terms.m_matrixFlag, item.m_matrixFlag);
+    EXPECT_EQ(terms.m_text15, "untouched");
+    EXPECT_EQ(items.GetPricingTerms("NONE", terms), 4);
 }
 
 // Noon local time of a date text, by time zone.

@@ -70,10 +70,13 @@ struct Request {
     size_t keyRoom() const { return key != nullptr ? keyLength : 0; }
 };
 
-// The image of a file (FileImage.h) a session last read from, and the
-// cache generation it belongs to: while the file's generation stays that,
-// the image answers without a look into the shared cache.
-struct HeldImage {
+// A session's hold on the cache of a file it has open: the cache, and the
+// image (FileImage.h) it last read from with the cache generation that
+// image belongs to. While the file's generation stays that, the image
+// answers without a look into the shared cache. One per session and file,
+// so that opening a position block touches no counter another thread uses.
+struct CacheHold {
+    std::shared_ptr<FileCache> cache;
     std::shared_ptr<const FileImage> image;
     uint64_t generation = 0;
 };
@@ -82,9 +85,9 @@ struct HeldImage {
 struct Cursor {
     uint64_t check = 0;
     std::shared_ptr<BackendFile> file;
-    std::shared_ptr<FileCache> cache;  // null: the file's reads are not cached
-    std::shared_ptr<HeldImage> held;   // with a cache: its connection's image
-    bool counted = false;              // the cache is kept fresh by change counts
+    FileCache* cache = nullptr;       // null: the file's reads are not cached
+    std::shared_ptr<CacheHold> held;  // with a cache: keeps it
+    bool counted = false;             // the cache is kept fresh by change counts
     bool readOnly = false;
     bool hasRecord = false;    // a current record: update, delete, get position
     bool hasPhysical = false;  // pos is a place to step next/previous from
@@ -162,7 +165,7 @@ class Engine {
         std::string path;  // absolute, to tell whether it is still the file at its path
         std::shared_ptr<FileCache> cache;
         bool counted = false;
-        std::shared_ptr<HeldImage> held;
+        std::shared_ptr<CacheHold> held;
     };
 
     void CheckFork() {
@@ -296,8 +299,8 @@ class Engine {
         Cursor& c = m_cursors[id];
         c.check = Mix(id ^ m_secret);
         c.file = pooled->file;
-        c.cache = pooled->cache;
         c.held = pooled->held;
+        c.cache = c.held ? c.held->cache.get() : nullptr;
         c.counted = pooled->counted;
         c.readOnly = readOnly;
         std::memset(r.block, 0, kPositionBlockSize);
@@ -341,7 +344,8 @@ class Engine {
         const bool counted = cache && freshness == BackendFile::Freshness::kCounted;
         // Its cache may hold what another session read: its count comes first.
         if (counted && m_counts == Counts::kRead) m_counts = Counts::kUnread;
-        std::shared_ptr<HeldImage> held = cache ? std::make_shared<HeldImage>() : nullptr;
+        std::shared_ptr<CacheHold> held =
+            cache ? std::make_shared<CacheHold>(CacheHold{cache, nullptr, 0}) : nullptr;
         m_pool.push_back({std::shared_ptr<BackendFile>(std::move(opened)), std::move(absolute),
                           std::move(cache), counted, std::move(held)});
         *out = &m_pool.back();
@@ -738,7 +742,7 @@ class Engine {
             m_cacheKey.push_back(static_cast<char>(how));
             m_cacheKey.append(reinterpret_cast<const char*>(&seq), sizeof seq);
             m_cacheKey.append(key);
-            HeldImage& held = *c.held;
+            CacheHold& held = *c.held;
             if (!held.image || held.generation != c.cache->Generation())
                 held.image = c.cache->Image(c.file->Id(), &held.generation);
             if (held.image && held.image->Covers(path)) {

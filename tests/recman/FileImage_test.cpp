@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/recman/Backend.h"
@@ -205,6 +208,54 @@ TEST_P(FileImageFreshness, ATableReadWholeSeesEveryCommit) {
                   kKeyNotFound);
     }
     EXPECT_GE(recman::ReadCache::Instance().Counters().images, imagesBefore + 20);
+}
+
+// Threads read one table whole and share its image while the table
+// changes under them: each read answers the record of its key, whole.
+TEST(FileImageThreads, ThreadsShareATableReadWholeWhileItChanges) {
+    TestFolder folder;
+    const std::string path = folder.File("SHARED.DB");
+    ASSERT_EQ(Create(path, Definition(8, 0, {{{1, 4}}})), 0);
+    {
+        Block writer;
+        ASSERT_EQ(writer.Open(path), 0);
+        for (int n = 0; n < 2000; ++n) ASSERT_EQ(writer.Insert(NumberedRecord(n)), 0);
+        ASSERT_EQ(writer.Close(), 0);
+    }
+    const uint64_t imagesBefore = recman::ReadCache::Instance().Counters().images;
+    std::atomic<bool> stop{false};
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> readers;
+    for (int t = 0; t < 4; ++t) {
+        readers.emplace_back([&, t] {
+            Block reader;
+            if (reader.Open(path) != 0) return wrong.store(1000);
+            std::mt19937 random(static_cast<unsigned>(t));
+            while (!stop.load()) {
+                recman::ReadScope scope;
+                for (int i = 0; i < 100; ++i) {
+                    const int n = static_cast<int>(random() % 2000);
+                    const Read r = reader.Get(kGetEqual, 0, NumberedRecord(n).substr(0, 4));
+                    if (r.status != 0 || r.record.substr(0, 4) != NumberedRecord(n).substr(0, 4))
+                        ++wrong;
+                }
+            }
+            reader.Close();
+        });
+    }
+    Block writer;
+    ASSERT_EQ(writer.Open(path), 0);
+    for (int round = 0; round < 30; ++round) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::string changed = NumberedRecord(round * 7);
+        ASSERT_EQ(writer.Get(kGetEqual, 0, changed.substr(0, 4)).status, 0);
+        changed[7] = '!';
+        ASSERT_EQ(writer.Update(changed), 0);
+    }
+    stop = true;
+    for (std::thread& t : readers) t.join();
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_GT(recman::ReadCache::Instance().Counters().images, imagesBefore);
 }
 
 TARVEL_ON_EVERY_STORE(FileImageFreshness);

@@ -7,6 +7,7 @@
 
 #include "tests/support/TestFolder.h"
 #include "tests/tables/ColumnLine.h"
+#include "tests/tables/SameMembers.h"
 
 using tarvel_test::ApplyUpdate;
 using tarvel_test::ColumnLine;
@@ -83,13 +84,10 @@ TEST_F(ChainTable, MarkupTermsAreTheChainsAndNothingElse) {
     CChain terms;
     terms.m_chainName = "untouched";
     ASSERT_EQ(table.GetMarkupTerms(terms, "ch01"), 0);
-    EXPECT_EQ(terms.m_chainCode, whole.m_chainCode);
-    EXPECT_EQ(terms.m_markupOn, whole.m_markupOn);
-    EXPECT_EQ(terms.m_markupValue, whole.m_markupValue);
-    EXPECT_EQ(terms.m_markupAddOn, whole.m_markupAddOn);
-    EXPECT_EQ(terms.m_markupCost, whole.m_markupCost);
-    EXPECT_EQ(terms.m_markupMethod, whole.m_markupMethod);
-    EXPECT_EQ(terms.m_zeroPrice, whole.m_zeroPrice);
+    tarvel_test::ExpectSameMembers(terms, whole, &CChain::m_chainCode, &CChain::m_markupOn,
+                                   &CChain::m_markupValue, &CChain::m_markupAddOn,
+                                   &CChain::m_markupCost, &CChain::m_markupMethod,
+                                   &CChain::m_zeroPrice);
     EXPECT_EQ(terms.m_chainName, "untouched");
     EXPECT_EQ(table.GetMarkupTerms(terms, "CH02"), 4);
 }

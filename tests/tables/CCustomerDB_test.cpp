@@ -11,6 +11,7 @@
 
 #include "tests/support/TestFolder.h"
 #include "tests/tables/ColumnLine.h"
+#include "tests/tables/SameMembers.h"
 
 using tarvel_test::ApplyUpdate;
 using tarvel_test::ColumnLine;
@@ -267,17 +268,11 @@ TEST_F(CustomerTable, PricingTermsAreTheCustomersAndNothingElse) {
     CCustomer terms;
     terms.m_custName = "untouched";
     ASSERT_EQ(table.GetPricingTerms("c00001", terms), 0);
-    EXPECT_EQ(terms.m_customerNumber, whole.m_customerNumber);
-    EXPECT_EQ(terms.m_chainCode, whole.m_chainCode);
-    EXPECT_EQ(terms.m_customerGroup, whole.m_customerGroup);
-    EXPECT_EQ(terms.m_priceCode, whole.m_priceCode);
-    EXPECT_EQ(terms.m_flagSource, whole.m_flagSource);
-    EXPECT_EQ(terms.m_markupOn, whole.m_markupOn);
-    EXPECT_EQ(terms.m_markupValue, whole.m_markupValue);
-    EXPECT_EQ(terms.m_markupAddOn, whole.m_markupAddOn);
-    EXPECT_EQ(terms.m_markupCost, whole.m_markupCost);
-    EXPECT_EQ(terms.m_markupMethod, whole.m_markupMethod);
-    EXPECT_EQ(terms.m_zeroPrice, whole.m_zeroPrice);
+    tarvel_test::ExpectSameMembers(
+        terms, whole, &CCustomer::m_customerNumber, &CCustomer::m_chainCode,
+        &CCustomer::m_customerGroup, &CCustomer::m_priceCode, &CCustomer::m_flagSource,
+        &CCustomer::m_markupOn, &CCustomer::m_markupValue, &CCustomer::m_markupAddOn,
+        &CCustomer::m_markupCost, &CCustomer::m_markupMethod, &CCustomer::m_zeroPrice);
     EXPECT_EQ(terms.m_custName, "untouched");
 
     EXPECT_EQ(table.GetPricingTerms("C00002", terms), 4);

@@ -10,6 +10,7 @@
 
 #include "tests/support/TestFolder.h"
 #include "tests/tables/ColumnLine.h"
+#include "tests/tables/SameMembers.h"
 #include "tests/tables/UpdateFileTestUtil.h"
 
 using tarvel_test::ApplyUpdate;
@@ -133,12 +134,9 @@ TEST_F(ItemTable, ColumnsBecomeFields) {
     CItem terms;
     terms.m_text15 = "untouched";
     ASSERT_EQ(items.GetPricingTerms("abc-1", terms), 0);
-    EXPECT_EQ(terms.m_itemNumber, item.m_itemNumber);
-    EXPECT_EQ(terms.m_groupCode, item.m_groupCode);
-    EXPECT_EQ(terms.m_categoryCode, item.m_categoryCode);
-    EXPECT_EQ(terms.m_productLine, item.m_productLine);
-    EXPECT_EQ(terms.m_priceByWeight, item.m_priceByWeight);
-    EXPECT_EQ(terms.m_matrixFlag, item.m_matrixFlag);
+    tarvel_test::ExpectSameMembers(terms, item, &CItem::m_itemNumber, &CItem::m_groupCode,
+                                   &CItem::m_categoryCode, &CItem::m_productLine,
+                                   &CItem::m_priceByWeight, &CItem::m_matrixFlag);
     EXPECT_EQ(terms.m_text15, "untouched");
     EXPECT_EQ(items.GetPricingTerms("NONE", terms), 4);
 }

@@ -35,6 +35,12 @@ if [ ${#targets[@]} -eq 0 ]; then
 fi
 cmake --build "$dir" -j "$jobs" --target fuzz_seeds "${targets[@]/%/_fuzzer}"
 
+# A smaller quarantine than the sanitizer's 256 MiB, and leaks looked for at
+# the end of the run rather than after each input that allocated more than
+# it freed (which, with the tables kept in memory, is most of them, and each
+# such check scans the whole heap): together they make an update-line input
+# about twice as cheap. Memory errors are still caught on every input.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=16}
 tmp=${FUZZ_TMPDIR:-}
 [ -z "$tmp" ] && [ -d /dev/shm ] && [ -w /dev/shm ] && tmp=/dev/shm
 export TMPDIR=${tmp:-${TMPDIR:-/tmp}}
@@ -51,6 +57,7 @@ for target in "${targets[@]}"; do
     [ -d "$root/tests/robust/cases/$target" ] && corpora+=("$root/tests/robust/cases/$target")
     status=0
     (cd "$scratch" && "$dir/fuzz/${target}_fuzzer" -max_total_time="$seconds" -timeout=20 \
+        -detect_leaks=0 \
         -print_final_stats=1 -artifact_prefix="$dir/artifacts/$target/" "${corpora[@]}") \
         >"$log" 2>&1 || status=$?
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)

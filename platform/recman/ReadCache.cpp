@@ -115,9 +115,14 @@ std::shared_ptr<const FileImage> FileCache::Missed(BackendFile& file, uint64_t g
         ~Done() { reading.store(false, std::memory_order_release); }
     } done{m_reading};
 
+    // A count costs a pass over an index: a file last counted too large for
+    // this many misses is not counted again until they could be enough.
+    const uint64_t counted = m_counted.load(std::memory_order_relaxed);
+    if (counted != UINT64_MAX && counted > misses * kRecordsPerMiss) return nullptr;
     uint64_t records = 0;
-    if (file.Count(&records) != kSuccess || records > misses * kRecordsPerMiss ||
-        records >= m_tooBig.load(std::memory_order_relaxed))
+    if (file.Count(&records) != kSuccess) return nullptr;
+    m_counted.store(records, std::memory_order_relaxed);
+    if (records > misses * kRecordsPerMiss || records >= m_tooBig.load(std::memory_order_relaxed))
         return nullptr;
     ReadCache& cache = ReadCache::Instance();
     size_t room = cache.Room();
@@ -342,6 +347,7 @@ std::shared_ptr<FileCache> ReadCache::For(const std::string& absolutePath, const
         file->m_id = id;
         file->Invalidate();
         file->m_tooBig.store(UINT64_MAX, std::memory_order_relaxed);
+        file->m_counted.store(UINT64_MAX, std::memory_order_relaxed);
     }
     return file;
 }

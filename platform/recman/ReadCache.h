@@ -122,6 +122,8 @@ class FileCache {
     std::atomic<uint64_t> m_pathsRead{0};  // the key paths read (bit n: key n)
     // The fewest records of this file id whose image did not fit (none: max).
     std::atomic<uint64_t> m_tooBig{UINT64_MAX};
+    // Its records when last counted (none: max), changes or not.
+    std::atomic<uint64_t> m_counted{UINT64_MAX};
 };
 
 // What the cache has done, for diagnostics and the benchmark.

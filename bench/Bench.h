@@ -15,6 +15,9 @@ struct Options {
     bool describe = false;    // print the record manager calls of one DefaultPrice
     std::string only;         // measure this export alone (for profiling)
     bool digestOnly = false;  // price each line once, untimed: the results digest alone
+    // price each line once, untimed (the digest), then time this many warm
+    // passes of DefaultPrice on one thread alone (for profiling); 0: off
+    unsigned warmOnly = 0;
     // load: keep the tables in this PostgreSQL database (a libpq connection
     // string), in schema (dropped first: a fresh store); empty: SQLite files
     std::string postgresql;

@@ -274,6 +274,29 @@ Rate ThreadedRate(const std::vector<DefaultPriceData>& blocks, int threads) {
     return {lines / Seconds(start, Clock::now()), lines / (ProcessCpuSeconds() - cpu)};
 }
 
+// DefaultPrice alone: every line once, untimed (its digest), then rounds
+// warm passes on one thread, each printed with its rate.
+int WarmOnly(const std::vector<DefaultPriceData>& blocks, unsigned rounds) {
+    uint64_t digest = kFnvBasis;
+    for (const DefaultPriceData& block : blocks) {
+        DefaultPriceData d;
+        std::memcpy(static_cast<void*>(&d), &block, sizeof d);
+        const int status = DefaultPrice(&d);
+        d.itemUnit = nullptr;
+        const uint64_t answer = Answer(status, d);
+        digest = Fnv(&answer, sizeof answer, digest);
+    }
+    double best = 0;
+    for (unsigned r = 0; r < rounds; ++r) {
+        const Rate one = ThreadedRate(blocks, 1);
+        best = std::max(best, one.cpu);
+        std::printf("warm pass %u: %.0f lines/s, %.0f lines/cpu-s\n", r + 1, one.wall, one.cpu);
+    }
+    std::printf("best warm pass: %.0f lines/cpu-s\nresults digest: %016llx\n", best,
+                static_cast<unsigned long long>(digest));
+    return 0;
+}
+
 void Report(const char* name, const Figures& f) {
     PrintLatencyRow(name, f.ours, f.reference);
     if (f.mismatches) std::printf("  (the reference found otherwise in %zu calls)\n", f.mismatches);
@@ -320,6 +343,7 @@ int RunPricing(const Options& options) {
         d.finalPrice = -1;
     }
 
+    if (options.warmOnly) return WarmOnly(blocks, options.warmOnly);
     if (!options.digestOnly) {
         std::printf("\nPricing: %zu order lines, one call at a time on one core, tables in %s\n\n",
                     orders.size(), postgres ? "PostgreSQL" : "SQLite files");

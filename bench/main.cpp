@@ -9,7 +9,7 @@
 //                                            made anew first; the load's
 //                                            reference writes into NAME_ref
 //   tarvel-bench price DATA WORK [--lines N] [--calls] [--only EXPORT]
-//                                [--digest-only]
+//                                [--digest-only] [--warm-only ROUNDS]
 //                                            price DATA's order lines on WORK,
 //                                            on the store WORK uses (a PostgreSQL
 //                                            one after load --postgresql);
@@ -17,7 +17,9 @@
 //                                            one DefaultPrice makes;
 //                                            --only: that export alone;
 //                                            --digest-only: each line priced
-//                                            once, untimed: the digest alone
+//                                            once, untimed: the digest alone;
+//                                            --warm-only: then ROUNDS warm
+//                                            passes of DefaultPrice alone
 //   tarvel-bench book  DATA WORK [--lines N]  one customer's price book with 1
 //                                            and 2 workers beside DefaultPrice
 //                                            over N order lines (default all)
@@ -71,6 +73,10 @@ int main(int argc, char** argv) {
     price->add_flag("--calls", options.describe, "the record manager calls of one DefaultPrice");
     price->add_option("--only", options.only, "measure this export alone");
     price->add_flag("--digest-only", options.digestOnly, "each line priced once, untimed");
+    price
+        ->add_option("--warm-only", options.warmOnly,
+                     "DefaultPrice alone: once untimed, then ROUNDS warm passes on one thread")
+        ->check(CLI::PositiveNumber);
     CLI::App* book = Command(app, "book", "one customer's price book beside DefaultPrice", options);
     book->add_option("--lines", options.lines, "order lines priced beside it")
         ->check(CLI::PositiveNumber);

@@ -36,9 +36,11 @@ std::string Amount(double value) {
 // when the installation prices by the last price code) for the item unit.
 void ReadPriceCode(LineValues& line, Trace* trace) {
     const CString& priceCode = line.env.customer.m_priceCode;
+    CPriceCode code;
+    CPriceCode last;
+    const CPriceCode* matrixCode = &code;  // the record of line.matrixCode
     {
         CPriceCodeDB codes;
-        CPriceCode code;
         int rc = codes.Open();
         if (rc == 0) rc = codes.GetPriceCode(priceCode, code);
         Note(trace, "price code '%s': status %d", priceCode.c_str(), rc);
@@ -47,14 +49,17 @@ void ReadPriceCode(LineValues& line, Trace* trace) {
         line.matrixCode = priceCode.str();
         std::string lastCode = FieldText(line.request.lastPriceCode, true);
         if (line.env.params.m_bEnableLastPriceCode && !IsBlank(lastCode)) {
-            CPriceCode last;
             rc = codes.GetPriceCode(lastCode.c_str(), last);
             Note(trace, "last price code '%s': status %d", lastCode.c_str(), rc);
-            if (rc == 0) line.matrixCode = lastCode;
+            if (rc == 0) {
+                line.matrixCode = lastCode;
+                matrixCode = &last;
+            }
         }
     }
     IndentTrace inner(trace);
-    FindMatrixColumn(line.matrixCode.c_str(), line.itemUnit.m_matrixCode, line.matrix, inner.Get());
+    FindMatrixColumnOf(line.matrixCode.c_str(), *matrixCode, line.itemUnit.m_matrixCode,
+                       line.matrix, inner.Get());
 }
 
 // The three percentages of the line, from its last sale and the item unit.

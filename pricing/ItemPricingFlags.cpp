@@ -17,7 +17,7 @@ ItemPricingFlags ReadItemPricingFlags(const char* itemNumber, Trace* trace) {
     CItemDB items;
     CItem item;
     int rc = items.Open();
-    if (rc == 0) rc = items.GetItem(itemNumber, item);
+    if (rc == 0) rc = items.GetPricingTerms(itemNumber, item);
     if (trace) trace->Note("item '%s': status %d", itemNumber, rc);
     if (rc != 0) return flags;
     flags.priceByWeight = item.m_priceByWeight;

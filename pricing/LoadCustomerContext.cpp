@@ -41,9 +41,8 @@ void UseMarkup(CustomerPricingContext& context, const Holder& holder) {
 bool ProductLineMarkupExists(const CustomerPricingContext& context, Trace* trace) {
     CWhsMarkupDB table;
     if (table.Open() != 0) return false;
-    CWhsMarkup row;
     auto exists = [&](int keyNumber, const CString& text) {
-        int rc = table.GetMarkup(keyNumber, text, row);
+        int rc = table.FindMarkup(keyNumber, text);
         if (trace)
             trace->Note("product line markup key %d '%s': status %d", keyNumber, text.c_str(), rc);
         return rc == 0;
@@ -77,7 +76,7 @@ bool LoadCustomerPricingContext(const Environment& env, const char* customerNumb
     CCustomerDB customers;
     CCustomer customer;
     int rc = customers.Open();
-    if (rc == 0) rc = customers.GetCustomer(number.c_str(), customer, 0);
+    if (rc == 0) rc = customers.GetPricingTerms(number.c_str(), customer);
     if (trace) trace->Note("customer '%s': status %d", number.c_str(), rc);
     if (rc != 0) {
         loading.done = true;
@@ -111,7 +110,7 @@ bool LoadCustomerPricingContext(const Environment& env, const char* customerNumb
         CChainDB chains;
         CChain record;
         rc = chains.Open();
-        if (rc == 0) rc = chains.GetChain(record, chain.c_str());
+        if (rc == 0) rc = chains.GetMarkupTerms(record, chain.c_str());
         if (trace) trace->Note("chain '%s': status %d", chain.c_str(), rc);
         if (rc == 0 && record.m_markupOn) UseMarkup(context, record);
     }

@@ -6,6 +6,7 @@
 #define TARVEL_PRICING_MATRIXCOLUMN_H
 
 #include "pricing/Trace.h"
+#include "tables/CPriceCodeDB.h"
 #include "tables/CPricingDB.h"
 #include "tarvel/CString.h"
 
@@ -28,6 +29,12 @@ bool ReadMatrixColumn(const CPricing& row, int k, MatrixColumn& column);
 // names no column of the record).
 bool FindMatrixColumn(const char* priceCode, const CString& matrixCode, MatrixColumn& column,
                       Trace* trace);
+
+// FindMatrixColumn for a price code whose record the caller has read
+// already in this call (code, found for priceCode): the same answer and
+// the same notes, without reading PRICECD.DB again.
+bool FindMatrixColumnOf(const char* priceCode, const CPriceCode& code, const CString& matrixCode,
+                        MatrixColumn& column, Trace* trace);
 
 }  // namespace pricing
 

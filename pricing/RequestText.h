@@ -4,10 +4,12 @@
 #ifndef TARVEL_PRICING_REQUESTTEXT_H
 #define TARVEL_PRICING_REQUESTTEXT_H
 
-#include <cctype>
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
+
+#include "store/UpperCase.h"
 
 namespace pricing {
 
@@ -15,9 +17,13 @@ namespace pricing {
 // with blanks to width; upper-cased when upper.
 inline std::string FixedText(std::string_view text, size_t width, bool upper = false) {
     std::string out(width, ' ');
-    for (size_t i = 0; i < width && i < text.size() && text[i] != '\0'; ++i)
-        out[i] =
-            upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(text[i]))) : text[i];
+    const size_t n = std::min(width, text.size());
+    if (upper) {
+        const store::UpperCase up;
+        for (size_t i = 0; i < n && text[i] != '\0'; ++i) out[i] = up(text[i]);
+    } else {
+        for (size_t i = 0; i < n && text[i] != '\0'; ++i) out[i] = text[i];
+    }
     return out;
 }
 

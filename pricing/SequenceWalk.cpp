@@ -1,6 +1,7 @@
 #include "pricing/SequenceWalk.h"
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 #include <utility>
 
@@ -281,6 +282,7 @@ std::vector<SequenceStep> WorkingSteps(const CustomerPricingContext& c) {
     // Only the positions some method holds are visited, so that a step count
     // of any size costs nothing.
     std::vector<SequenceStep> steps;
+    steps.reserve(std::size(held));
     for (const SequenceStep& step : held) {
         if (step.position < 1 || step.position > c.m_seqCount) continue;
         bool taken = std::any_of(steps.begin(), steps.end(), [&](const SequenceStep& s) {

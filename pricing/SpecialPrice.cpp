@@ -15,6 +15,13 @@ namespace {
 
 constexpr int64_t kNoDate = -1;
 
+// A start time that lies before now; no start time counts as the start of
+// 1970-01-03, local time.
+bool StartedBefore(int64_t startTime, int64_t now) {
+    if (startTime != kNoDate) return startTime < now;
+    return store::CompareLocalTime(1970, 1, 3, 0, 0, 0, now) < 0;
+}
+
 // An end time that lies before now; no end time never does.
 bool EndedBefore(int64_t endTime, int64_t now) { return endTime != kNoDate && endTime < now; }
 
@@ -47,9 +54,7 @@ class SpecialCheck {
                               specialNumber.c_str(), rc);
             return false;
         }
-        int64_t start = header.m_startTime == kNoDate ? store::LocalSeconds(1970, 1, 3, 0, 0, 0)
-                                                      : header.m_startTime;
-        if (!(start < m_now) || EndedBefore(header.m_endTime, m_now)) {
+        if (!StartedBefore(header.m_startTime, m_now) || EndedBefore(header.m_endTime, m_now)) {
             if (m_trace)
                 m_trace->Note("header '%s' not in force (start %lld, end %lld)",
                               specialNumber.c_str(), static_cast<long long>(header.m_startTime),

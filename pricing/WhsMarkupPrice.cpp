@@ -1,6 +1,8 @@
 #include "pricing/WhsMarkupPrice.h"
 
+#include <array>
 #include <string>
+#include <string_view>
 
 #include "pricing/CostChoice.h"
 #include "pricing/CustomerContext.h"
@@ -27,33 +29,44 @@ struct Party {
     std::string customer;  // 6
 };
 
-// The 30-character value of lookup key 4 or 5 for one customer level and one
-// item level: chain 0-3, group 4-11, customer 12-17, product line 18-19,
-// item group 20-22, category 23-27, the unit-class flag 'Y' at 28 and the
-// weight flag at 29.
-std::string SearchKey(ItemLevel itemLevel, CustomerLevel customerLevel, const Party& party,
-                      const CItem& item, char weight) {
-    std::string key(CWhsMarkupDB::kLookupKeyLength, ' ');
+// The 30-character value of lookup key 4 or 5, zero-terminated.
+using SearchKeyText = std::array<char, CWhsMarkupDB::kLookupKeyLength + 1>;
+
+// Puts the first width characters of text (upper-cased when upper) into
+// key from offset on, blank-padded.
+void Place(SearchKeyText& key, size_t offset, size_t width, std::string_view text, bool upper) {
+    FixedText(text, width, upper).copy(key.data() + offset, width);
+}
+
+// The value of lookup key 4 or 5 for one customer level and one item level:
+// chain 0-3, group 4-11, customer 12-17, product line 18-19, item group
+// 20-22, category 23-27, the unit-class flag 'Y' at 28 and the weight flag
+// at 29.
+SearchKeyText SearchKey(ItemLevel itemLevel, CustomerLevel customerLevel, const Party& party,
+                        const CItem& item, char weight) {
+    SearchKeyText key;
+    key.fill(' ');
+    key.back() = '\0';
     switch (customerLevel) {
         case kChainGroupLevel:
-            key.replace(4, 8, party.group);
+            Place(key, 4, 8, party.group, false);
             [[fallthrough]];
         case kChainLevel:
-            key.replace(0, 4, party.chain);
+            Place(key, 0, 4, party.chain, false);
             break;
         case kCustomerLevel:
-            key.replace(12, 6, party.customer);
+            Place(key, 12, 6, party.customer, false);
             break;
     }
     switch (itemLevel) {
         case kProductLineLevel:
-            key.replace(18, 2, FixedText(item.m_productLine.str(), 2, true));
+            Place(key, 18, 2, item.m_productLine.str(), true);
             break;
         case kItemGroupLevel:
-            key.replace(20, 3, FixedText(item.m_groupCode.str(), 3, true));
+            Place(key, 20, 3, item.m_groupCode.str(), true);
             break;
         case kCategoryLevel:
-            key.replace(23, 5, FixedText(item.m_categoryCode.str(), 5, true));
+            Place(key, 23, 5, item.m_categoryCode.str(), true);
             break;
     }
     key[28] = 'Y';
@@ -66,13 +79,11 @@ std::string SearchKey(ItemLevel itemLevel, CustomerLevel customerLevel, const Pa
 bool FindMarkupRow(CWhsMarkupDB& table, int keyNumber, const Party& party, const CItem& item,
                    CWhsMarkup& chosen, Trace* trace) {
     bool found = false;
-    auto lookUp = [&](const std::string& key) {
-        CWhsMarkup row;
-        int rc = table.GetMarkup(keyNumber, key.c_str(), row);
-        if (trace) trace->Note("markup key %d '%s': status %d", keyNumber, key.c_str(), rc);
-        if (rc != 0) return;
-        found = true;
-        chosen.CopyFrom(row);
+    auto lookUp = [&](const SearchKeyText& key) {
+        // chosen keeps the row found before when there is none with key.
+        int rc = table.GetMarkup(keyNumber, key.data(), chosen);
+        if (trace) trace->Note("markup key %d '%s': status %d", keyNumber, key.data(), rc);
+        if (rc == 0) found = true;
     };
     for (ItemLevel i : {kCategoryLevel, kItemGroupLevel, kProductLineLevel}) {
         for (CustomerLevel j : {kCustomerLevel, kChainGroupLevel, kChainLevel}) {
@@ -141,7 +152,7 @@ int WhsMarkupPrice(const Environment& env, WhsMarkupPriceData* request, Deviated
     CItemDB items;
     CItem item;
     int rc = items.Open();
-    if (rc == 0) rc = items.GetItem(itemNumber.c_str(), item);
+    if (rc == 0) rc = items.GetPricingTerms(itemNumber.c_str(), item);
     if (trace) trace->Note("item '%s': status %d", itemNumber.c_str(), rc);
     if (rc != 0) return 0;
     CWhsMarkupDB markups;

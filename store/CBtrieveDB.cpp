@@ -20,7 +20,8 @@ CBtrieveDB::~CBtrieveDB() {
 int CBtrieveDB::Call(int operation, void* data, uint16_t* length, void* key, int keyNumber) {
     int rc =
         RecordManagerCall(operation, m_posBlock, data, length, key, static_cast<int8_t>(keyNumber));
-    if (rc != 0 && store::IsReadOperation(operation)) store::CheckRead(GetFileName(), rc);
+    if (!store::AnswersLookup(rc) && store::IsReadOperation(operation))
+        store::CheckRead(GetFileName(), rc);
     return rc;
 }
 

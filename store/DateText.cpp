@@ -1,5 +1,6 @@
 #include "store/DateText.h"
 
+#include <chrono>
 #include <ctime>
 
 namespace store {
@@ -31,6 +32,18 @@ int64_t LocalSeconds(int year, int month, int day, int hour, int minute, int sec
     t.tm_sec = second;
     t.tm_isdst = -1;
     return static_cast<int64_t>(std::mktime(&t));
+}
+
+int CompareLocalTime(int year, int month, int day, int hour, int minute, int second, int64_t now) {
+    using namespace std::chrono;
+    constexpr int64_t kTwoDays = 2 * 86400;
+    const sys_days date{std::chrono::year(year) / month / day};
+    const int64_t asUtc =
+        date.time_since_epoch().count() * int64_t{86400} + hour * 3600 + minute * 60 + second;
+    if (asUtc - now > kTwoDays) return 1;
+    if (now - asUtc > kTwoDays) return -1;
+    const int64_t local = LocalSeconds(year, month, day, hour, minute, second);
+    return local < now ? -1 : local > now ? 1 : 0;
 }
 
 DateParse ParseDate(std::string_view text, int64_t* value) {

@@ -26,6 +26,13 @@ std::string FormatDate(int64_t value);
 // Local time of the given day and time of day as seconds (mktime rules).
 int64_t LocalSeconds(int year, int month, int day, int hour, int minute, int second);
 
+// The sign of LocalSeconds(year, ..., second) - now: below 0 when that local
+// time lies before now, 0 at now, above 0 after it. Every zone's local time
+// lies within 26 hours of UTC (daylight saving included), so the local time
+// is worked out (at the cost of a mktime) only when now lies within two days
+// of that time read as UTC.
+int CompareLocalTime(int year, int month, int day, int hour, int minute, int second, int64_t now);
+
 }  // namespace store
 
 #endif

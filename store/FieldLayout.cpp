@@ -1,5 +1,6 @@
 #include "store/FieldLayout.h"
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cmath>
@@ -8,6 +9,7 @@
 
 #include "store/DateText.h"
 #include "store/UpdateLineError.h"
+#include "store/UpperCase.h"
 
 namespace store {
 
@@ -41,6 +43,14 @@ CString DigitsHeld(std::string_view digits) {
         held.append(part(6, 4));
     }
     return CString(std::move(held));
+}
+
+// v becomes the text of a fixed field, as GetText reads it.
+void AssignText(CString& v, const uint8_t* p, int width, bool upper) {
+    const size_t n = strnlen(reinterpret_cast<const char*>(p), static_cast<size_t>(width));
+    std::string& text = v.str();
+    text.assign(reinterpret_cast<const char*>(p), n);
+    if (upper) UpperCase().Apply(text.data(), n);
 }
 
 }  // namespace
@@ -94,19 +104,21 @@ int32_t ParseInteger(std::string_view text) {
 }
 
 void PutText(uint8_t* p, int width, std::string_view text, bool upper, char pad) {
-    for (int i = 0; i < width; ++i) {
-        if (static_cast<size_t>(i) < text.size())
-            p[i] = static_cast<uint8_t>(upper ? Upper(text[i]) : text[i]);
-        else
-            p[i] = static_cast<uint8_t>(pad);
+    // Key texts are a few characters: a plain loop beats library calls.
+    const size_t size = static_cast<size_t>(width);
+    const size_t n = std::min(text.size(), size);
+    if (upper) {
+        const UpperCase up;
+        for (size_t i = 0; i < n; ++i) p[i] = static_cast<uint8_t>(up(text[i]));
+    } else {
+        for (size_t i = 0; i < n; ++i) p[i] = static_cast<uint8_t>(text[i]);
     }
+    for (size_t i = n; i < size; ++i) p[i] = static_cast<uint8_t>(pad);
 }
 
 CString GetText(const uint8_t* p, int width, bool upper) {
-    size_t n = 0;
-    while (n < static_cast<size_t>(width) && p[n] != 0) ++n;
-    CString text(reinterpret_cast<const char*>(p), static_cast<int>(n));
-    if (upper) text.MakeUpper();
+    CString text;
+    AssignText(text, p, width, upper);
     return text;
 }
 
@@ -117,7 +129,7 @@ void DecodeValue(Enc enc, const uint8_t* p, int width, CString& v) {
         v = DigitsHeld(std::string_view(GetText(p, width, false).c_str()));
         return;
     }
-    v = GetText(p, width, enc == Enc::kTextUpper);
+    AssignText(v, p, width, enc == Enc::kTextUpper);
 }
 
 void DecodeValue(Enc, const uint8_t* p, int width, float& v) {

@@ -13,6 +13,7 @@
 #define TARVEL_STORE_FIELDLAYOUT_H
 
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
@@ -277,6 +278,22 @@ std::string Format(std::span<const ExportField<T>> fields, T& record) {
         }
     }
     return out;
+}
+
+// The fields of a layout that fill the named members (names as the fields
+// carry them), in layout order: decoding an image through them fills those
+// members exactly as decoding through the whole layout does and leaves the
+// others alone, for readers that need a few members of a long record.
+template <class T>
+std::vector<ImageField<T>> FieldsNamed(std::span<const ImageField<T>> fields,
+                                       std::initializer_list<std::string_view> names) {
+    std::vector<ImageField<T>> chosen;
+    for (const ImageField<T>& f : fields) {
+        for (std::string_view name : names) {
+            if (f.name && f.name == name) chosen.push_back(f);
+        }
+    }
+    return chosen;
 }
 
 // (name, value text) of every named member of record, in layout order; an

@@ -1,6 +1,7 @@
 #include "tables/CChainDB.h"
 
 #include <string>
+#include <vector>
 
 #include "store/FieldLayout.h"
 #include "store/FileDefinition.h"
@@ -110,6 +111,17 @@ int CChainDB::GetChain(CChain& chain, const char* chainCode) {
     for (CString& text : chain.m_chainLineText) text.Empty();
     chain.m_chainLineText10.Empty();
     return 0;
+}
+
+int CChainDB::GetMarkupTerms(CChain& chain, const char* chainCode) {
+    static const std::vector<ImageField<C>> kTerms = store::FieldsNamed<C>(
+        kImage, {"m_chainCode", "m_markupOn", "m_markupValue", "m_markupAddOn", "m_markupCost",
+                 "m_markupMethod", "m_zeroPrice"});
+    tables::Put(m_key, kCodeLength, chainCode);
+    uint8_t image[kRecordLength];
+    int rc = ReadKeyed(recman::kGetEqual, image, kRecordLength, m_key, 0, kRecordLength);
+    if (rc == 0) store::Decode<C>(kTerms, image, chain);
+    return rc;
 }
 
 int CChainDB::WriteChain(CChain& chain, bool insert) {

@@ -62,6 +62,10 @@ class CChainDB : public CBtrieveDB {
     // chain; 4 no such chain; 3 file not open; 22 a stored record not 244
     // bytes long. chain is unchanged on every nonzero status.
     int GetChain(CChain& chain, const char* chainCode);
+    // GetChain filling only the chain's code and markup group (m_markupOn,
+    // m_markupValue, m_markupAddOn, m_markupCost, m_markupMethod,
+    // m_zeroPrice); the others are left as they were. Statuses as GetChain.
+    int GetMarkupTerms(CChain& chain, const char* chainCode);
     // Rewrites the stored chain of chain.m_chainCode; bytes the record does
     // not cover (160-198, 201-211, 218-219, 242-243) keep their stored
     // values. 4 when there is no such chain.

@@ -353,6 +353,18 @@ int CCustomerDB::GetCustomer(const char* keyText, CCustomer& customer, int keyNu
     return ReadCustomer(recman::kGetEqual, customer, keyNumber);
 }
 
+int CCustomerDB::GetPricingTerms(const char* customerNumber, CCustomer& customer) {
+    static const std::vector<ImageField<C>> kTerms = store::FieldsNamed<C>(
+        kImage, {"m_customerNumber", "m_chainCode", "m_customerGroup", "m_priceCode",
+                 "m_flagSource", "m_markupOn", "m_markupValue", "m_markupAddOn", "m_markupCost",
+                 "m_markupMethod", "m_zeroPrice"});
+    tables::Put(m_key, kKeyWidth[0], customerNumber, true);
+    uint8_t image[kRecordLength];
+    int rc = ReadKeyed(recman::kGetEqual, image, kRecordLength, m_key, 0, kRecordLength);
+    if (rc == 0) store::Decode<C>(kTerms, image, customer);
+    return rc;
+}
+
 int CCustomerDB::GetFirstCustomer(CCustomer& customer, int keyNumber) {
     return ReadCustomer(recman::kGetFirst, customer, keyNumber);
 }

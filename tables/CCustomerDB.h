@@ -131,6 +131,12 @@ class CCustomerDB : public CBtrieveDB {
     // 3 file not open; 22 a stored record not 504 bytes long. customer is
     // unchanged on every nonzero status.
     int GetCustomer(const char* keyText, CCustomer& customer, int keyNumber = 0);
+    // GetCustomer by number (key 0), filling only the members a line is
+    // priced by: number, chain, group, price code, flag source and the
+    // markup group (m_markupOn, m_markupValue, m_markupAddOn, m_markupCost,
+    // m_markupMethod, m_zeroPrice); the others are left as they were.
+    // Statuses as GetCustomer.
+    int GetPricingTerms(const char* customerNumber, CCustomer& customer);
     // The first / next customer in the order of key keyNumber; statuses as
     // GetCustomer, 9 after the last.
     int GetFirstCustomer(CCustomer& customer, int keyNumber = 0);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "store/FieldLayout.h"
 #include "store/FileDefinition.h"
@@ -225,13 +226,27 @@ void CItemDB::PutKey(const char* itemNumber) {
     store::Put(m_key, kKeyLength, itemNumber ? itemNumber : "", true, ' ');
 }
 
-int CItemDB::GetItem(const char* itemNumber, CItem& item) {
+int CItemDB::ReadItem(const char* itemNumber, uint8_t* image, uint16_t* length) {
     PutKey(itemNumber);
+    return ReadKeyed(recman::kGetEqual, image, kMaxRecordLength, m_key, 0, 0, length, kFixedLength);
+}
+
+int CItemDB::GetItem(const char* itemNumber, CItem& item) {
     uint8_t image[kMaxRecordLength];
     uint16_t length = 0;
-    int rc =
-        ReadKeyed(recman::kGetEqual, image, kMaxRecordLength, m_key, 0, 0, &length, kFixedLength);
+    int rc = ReadItem(itemNumber, image, &length);
     if (rc == 0) DecodeItem(image, length, item);
+    return rc;
+}
+
+int CItemDB::GetPricingTerms(const char* itemNumber, CItem& item) {
+    static const std::vector<ImageField<CItem>> kTerms =
+        store::FieldsNamed<CItem>(kImage, {"m_itemNumber", "m_groupCode", "m_categoryCode",
+                                           "m_productLine", "m_priceByWeight", "m_matrixFlag"});
+    uint8_t image[kMaxRecordLength];
+    uint16_t length = 0;
+    int rc = ReadItem(itemNumber, image, &length);
+    if (rc == 0) store::Decode<CItem>(kTerms, image, item);
     return rc;
 }
 

@@ -69,6 +69,10 @@ class CItemDB : public CBtrieveDB {
     // record shorter than the fixed part. item is unchanged on every nonzero
     // status.
     int GetItem(const char* itemNumber, CItem& item);
+    // GetItem filling only the members a line is priced by: number, item
+    // group, category, product line, price-by-weight and matrix flags; the
+    // others (the note included) are left as they were. Statuses as GetItem.
+    int GetPricingTerms(const char* itemNumber, CItem& item);
     // Changes the stored item of item.m_itemNumber: the new values are laid
     // over the stored record, so bytes no field covers keep their values; old,
     // when given, receives the stored values first. The upper-case texts of
@@ -82,6 +86,9 @@ class CItemDB : public CBtrieveDB {
 
   private:
     void PutKey(const char* itemNumber);
+    // GetItem's read: the item's image into image (kMaxRecordLength bytes),
+    // its length into *length.
+    int ReadItem(const char* itemNumber, uint8_t* image, uint16_t* length);
 };
 
 // ITEM.DB in the table registry.

@@ -3,6 +3,7 @@
 #include <ctime>
 #include <string>
 
+#include "store/DateText.h"
 #include "store/FieldLayout.h"
 #include "store/FileDefinition.h"
 #include "store/KeyBuffer.h"
@@ -115,6 +116,19 @@ constexpr int kUnitWidth = 3;
 // further columns, newline.
 constexpr int kDeleteKeyChars = 33;
 
+// Whether the contract applies at now: StartDate() <= now <= EndDate(),
+// with the same stand-ins for no date (1970-01-01 01:01:01 and 2037-12-31
+// 23:59:59 local time), worked out only when now lies near them.
+bool InForce(const R& contract, int64_t now) {
+    const bool started = contract.m_startDate != -1
+                             ? contract.m_startDate <= now
+                             : store::CompareLocalTime(1970, 1, 1, 1, 1, 1, now) <= 0;
+    const bool ended = contract.m_endDate != -1
+                           ? contract.m_endDate < now
+                           : store::CompareLocalTime(2037, 12, 31, 23, 59, 59, now) < 0;
+    return started && !ended;
+}
+
 }  // namespace
 
 const TableInfo& PriceContractTableInfo() {
@@ -142,7 +156,7 @@ int CPriceContractDB::FindValid(int keyNumber, int64_t now, CPriceContract& reco
     if (rc != 0) return rc;
     CPriceContract found;
     store::Decode<CPriceContract>(kImage, image, found);
-    if (found.StartDate() > now || now > found.EndDate()) return recman::kKeyNotFound;
+    if (!InForce(found, now)) return recman::kKeyNotFound;
     record = found;
     return 0;
 }

@@ -111,13 +111,22 @@ int CWhsMarkupDB::Create(const char* path) {
     return CreateFromDefinition(*this, path, {kRecordLength, 1024, 0}, kKeys, kKeyCount);
 }
 
-int CWhsMarkupDB::GetMarkup(int keyNumber, const char* keyText, CWhsMarkup& markup) {
+int CWhsMarkupDB::ReadMarkup(int keyNumber, const char* keyText, uint8_t* image) {
     if (keyNumber < 0 || keyNumber >= kKeyCount) return recman::kInvalidKeyNumber;
     tables::Put(m_key, kKeyWidth[keyNumber], keyText);
+    return ReadKeyed(recman::kGetEqual, image, kRecordLength, m_key, keyNumber, kRecordLength);
+}
+
+int CWhsMarkupDB::GetMarkup(int keyNumber, const char* keyText, CWhsMarkup& markup) {
     uint8_t image[kRecordLength];
-    int rc = ReadKeyed(recman::kGetEqual, image, kRecordLength, m_key, keyNumber, kRecordLength);
+    int rc = ReadMarkup(keyNumber, keyText, image);
     if (rc == 0) store::Decode<C>(kImage, image, markup);
     return rc;
+}
+
+int CWhsMarkupDB::FindMarkup(int keyNumber, const char* keyText) {
+    uint8_t image[kRecordLength];
+    return ReadMarkup(keyNumber, keyText, image);
 }
 
 int CWhsMarkupDB::WriteMarkup(CWhsMarkup& markup, bool insert) {

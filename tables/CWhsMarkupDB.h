@@ -80,6 +80,9 @@ class CWhsMarkupDB : public CBtrieveDB {
     // nonzero status. With keys 0-2 it answers whether a markup exists for a
     // chain, group or customer; with 4 and 5 it is the pricing lookup.
     int GetMarkup(int keyNumber, const char* keyText, CWhsMarkup& markup);
+    // The status GetMarkup would answer, without decoding the row: 0 when a
+    // row with that key exists.
+    int FindMarkup(int keyNumber, const char* keyText);
     // Rewrites the stored row with markup's key 3 value: 4 when there is none.
     int UpdateMarkup(CWhsMarkup& markup);
     // Adds the row: 5 when its key 3 value exists.
@@ -90,6 +93,8 @@ class CWhsMarkupDB : public CBtrieveDB {
 
   private:
     int WriteMarkup(CWhsMarkup& markup, bool insert);
+    // GetMarkup's read: the row's image into image (kRecordLength bytes).
+    int ReadMarkup(int keyNumber, const char* keyText, uint8_t* image);
 };
 
 // WHSMRKUP.DB in the table registry.

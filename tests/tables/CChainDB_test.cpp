@@ -7,6 +7,7 @@
 
 #include "tests/support/TestFolder.h"
 #include "tests/tables/ColumnLine.h"
+#include "tests/tables/SameMembers.h"
 
 using tarvel_test::ApplyUpdate;
 using tarvel_test::ColumnLine;
@@ -74,6 +75,21 @@ TEST_F(ChainTable, LineColumnsReachTheirMembers) {
     CChainDB closed;
     EXPECT_EQ(closed.GetChain(chain, "CH01"), 3);
     EXPECT_EQ(table.GetChain(chain, "CH02"), 4);
+}
+
+TEST_F(ChainTable, MarkupTermsAreTheChainsAndNothingElse) {
+    ASSERT_TRUE(ApplyUpdate(table, FullLine()).empty());
+    CChain whole;
+    ASSERT_EQ(table.GetChain(whole, "CH01"), 0);
+    CChain terms;
+    terms.m_chainName = "untouched";
+    ASSERT_EQ(table.GetMarkupTerms(terms, "ch01"), 0);
+    tarvel_test::ExpectSameMembers(terms, whole, &CChain::m_chainCode, &CChain::m_markupOn,
+                                   &CChain::m_markupValue, &CChain::m_markupAddOn,
+                                   &CChain::m_markupCost, &CChain::m_markupMethod,
+                                   &CChain::m_zeroPrice);
+    EXPECT_EQ(terms.m_chainName, "untouched");
+    EXPECT_EQ(table.GetMarkupTerms(terms, "CH02"), 4);
 }
 
 TEST_F(ChainTable, DeleteLines) {

@@ -11,6 +11,7 @@
 
 #include "tests/support/TestFolder.h"
 #include "tests/tables/ColumnLine.h"
+#include "tests/tables/SameMembers.h"
 
 using tarvel_test::ApplyUpdate;
 using tarvel_test::ColumnLine;
@@ -259,6 +260,25 @@ TEST_F(CustomerTable, LookupsByEveryKey) {
 
     CCustomerDB closed;
     EXPECT_EQ(closed.GetCustomer("C00001", customer), 3);
+}
+
+TEST_F(CustomerTable, PricingTermsAreTheCustomersAndNothingElse) {
+    ASSERT_TRUE(ApplyUpdate(table, FullLine(kLongLine)).empty());
+    const CCustomer whole = Read("C00001");
+    CCustomer terms;
+    terms.m_custName = "untouched";
+    ASSERT_EQ(table.GetPricingTerms("c00001", terms), 0);
+    tarvel_test::ExpectSameMembers(
+        terms, whole, &CCustomer::m_customerNumber, &CCustomer::m_chainCode,
+        &CCustomer::m_customerGroup, &CCustomer::m_priceCode, &CCustomer::m_flagSource,
+        &CCustomer::m_markupOn, &CCustomer::m_markupValue, &CCustomer::m_markupAddOn,
+        &CCustomer::m_markupCost, &CCustomer::m_markupMethod, &CCustomer::m_zeroPrice);
+    EXPECT_EQ(terms.m_custName, "untouched");
+
+    EXPECT_EQ(table.GetPricingTerms("C00002", terms), 4);
+    EXPECT_EQ(terms.m_customerNumber, whole.m_customerNumber);
+    CCustomerDB closed;
+    EXPECT_EQ(closed.GetPricingTerms("C00001", terms), 3);
 }
 
 TEST_F(CustomerTable, WalkInKeyOrder) {

@@ -10,6 +10,7 @@
 
 #include "tests/support/TestFolder.h"
 #include "tests/tables/ColumnLine.h"
+#include "tests/tables/SameMembers.h"
 #include "tests/tables/UpdateFileTestUtil.h"
 
 using tarvel_test::ApplyUpdate;
@@ -128,6 +129,16 @@ TEST_F(ItemTable, ColumnsBecomeFields) {
 
     std::string raw = RawRecord(items, "ABC-1       ", 0);
     EXPECT_EQ(tarvel_test::At<float>(raw, 164), 5.5f);  // m_amount[5] sits after [6] and [7]
+
+    // The pricing terms are the same members, and no others.
+    CItem terms;
+    terms.m_text15 = "untouched";
+    ASSERT_EQ(items.GetPricingTerms("abc-1", terms), 0);
+    tarvel_test::ExpectSameMembers(terms, item, &CItem::m_itemNumber, &CItem::m_groupCode,
+                                   &CItem::m_categoryCode, &CItem::m_productLine,
+                                   &CItem::m_priceByWeight, &CItem::m_matrixFlag);
+    EXPECT_EQ(terms.m_text15, "untouched");
+    EXPECT_EQ(items.GetPricingTerms("NONE", terms), 4);
 }
 
 // Noon local time of a date text, by time zone.

@@ -144,6 +144,7 @@ TEST_F(WhsMarkupTable, LookupByKeyNumber) {
         m.m_markupValue = -1;
         ASSERT_EQ(table.GetMarkup(c.key, c.text.c_str(), m), c.status);
         EXPECT_FLOAT_EQ(m.m_markupValue, c.status == 0 ? c.value : -1);
+        EXPECT_EQ(table.FindMarkup(c.key, c.text.c_str()), c.status);
     }
 }
 

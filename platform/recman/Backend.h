@@ -117,6 +117,10 @@ class BackendFile {
     virtual bool BeginRead() { return false; }
     virtual void EndRead() {}
 
+    // The file's reads will come from memory for a while (it was read
+    // whole): what the connection caches of the file may go.
+    virtual void ReleaseMemory() {}
+
     // Called after a write of this connection is committed (and visible to
     // every other connection): raises the change notification that the read
     // caches of every process watch for (ReadCache.h), where the back end

@@ -292,6 +292,33 @@ Status Session::RunBatch(const std::vector<Call>& steps) {
     return st;
 }
 
+Status Session::Stream(const Sql& sql, const std::function<bool(const Result& row)>& each) {
+    if (Status st = Ready(); st != kSuccess) return st;
+    if (PQsendQueryParams(m_conn, sql.text.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 1) != 1)
+        return Fail(nullptr);
+    PQsetSingleRowMode(m_conn);
+    // Every result is taken, wanted or not, before the connection serves
+    // anything else; a failure is answered once they all are.
+    PGresult* failed = nullptr;
+    bool wanted = true;
+    while (PGresult* result = PQgetResult(m_conn)) {
+        const ExecStatusType status = PQresultStatus(result);
+        if (status == PGRES_SINGLE_TUPLE && wanted && failed == nullptr) {
+            Result row;
+            row.Reset(result);
+            wanted = each(row);
+        } else if (status != PGRES_SINGLE_TUPLE && status != PGRES_TUPLES_OK && failed == nullptr) {
+            failed = result;
+        } else {
+            PQclear(result);
+        }
+    }
+    if (failed == nullptr && !Broken()) return kSuccess;
+    const Status st = Fail(failed);
+    PQclear(failed);
+    return st;
+}
+
 Status Session::Command(const std::string& sql) {
     if (Inherited()) return kIoError;
     PGresult* result = PQexec(m_conn, sql.c_str());

@@ -20,6 +20,7 @@
 #define TARVEL_PLATFORM_RECMAN_PGSESSION_H
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -114,6 +115,12 @@ class Session {
     // fails and returns its status. The results of the others are in their
     // out members.
     Status RunBatch(const std::vector<Call>& steps);
+
+    // Runs sql (a read without parameters) and hands its rows to each, one
+    // at a time as they arrive (row 0 of the result it is given, which
+    // lasts until each returns); each answers false to want no more rows.
+    // Memory stays that of one row, however many the statement reads.
+    Status Stream(const Sql& sql, const std::function<bool(const Result& row)>& each);
     // Runs a statement without parameters and without preparing it (DDL
     // and transaction control).
     Status Command(const std::string& sql);

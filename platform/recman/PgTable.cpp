@@ -304,23 +304,20 @@ class PgFile final : public BackendFile {
 
     Status Scan(const std::function<bool(const ScannedRecord&)>& visit) override {
         if (!m_scan) m_scan = m_sql.Scan();
-        Result r;
-        if (Status st = m_session->Run(*m_scan, Params(), &r); st != kSuccess) return st;
         const size_t keys = m_layout.keys.size();
         ScannedRecord record;
         record.keys.resize(keys);
         record.seqs.resize(keys);
-        for (int row = 0; row < r.Rows(); ++row) {
-            record.pos = r.Int64(row, 0);
-            record.data = r.Bytes(row, 1);
+        return m_session->Stream(*m_scan, [&](const Result& row) {
+            record.pos = row.Int64(0, 0);
+            record.data = row.Bytes(0, 1);
             for (size_t n = 0; n < keys; ++n) {
                 const int column = static_cast<int>(2 + 2 * n);
-                record.keys[n] = r.Bytes(row, column);
-                record.seqs[n] = r.Int64(row, column + 1);
+                record.keys[n] = row.Bytes(0, column);
+                record.seqs[n] = row.Int64(0, column + 1);
             }
-            if (!visit(record)) break;
-        }
-        return kSuccess;
+            return visit(record);
+        });
     }
 
     Status Insert(const Bytes& data, const std::vector<Bytes>& keys, int64_t* pos,

@@ -133,6 +133,7 @@ std::shared_ptr<const FileImage> FileCache::Missed(BackendFile& file, uint64_t g
     }
     Status status = kSuccess;
     std::shared_ptr<const FileImage> image = FileImage::Read(file, paths, room, &status);
+    file.ReleaseMemory();  // the pages the scan read
     if (!image) {
         if (status == kSuccess) m_tooBig.store(records, std::memory_order_relaxed);
         return nullptr;

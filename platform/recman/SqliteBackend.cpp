@@ -313,6 +313,7 @@ class SqliteFile final : public BackendFile {
         if (!m_path.empty()) ::utimensat(AT_FDCWD, m_path.c_str(), nullptr, 0);
     }
     Freshness CacheFreshness() const override { return Freshness::kNotified; }
+    void ReleaseMemory() override { sqlite3_db_release_memory(m_db.get()); }
 
     bool BeginRead() override {
         if (m_reading || sqlite3_get_autocommit(m_db.get()) == 0) return false;

@@ -45,6 +45,7 @@ void CFile::Close() {
     m_path.Empty();
     m_ahead.reset();
     m_next = m_end = 0;
+    m_aheadAt = -1;
 }
 
 long CFile::ReadDescriptor(void* buffer, unsigned count) {
@@ -68,13 +69,19 @@ unsigned CFile::Read(void* buffer, unsigned count) {
         }
         long n = 0;
         if (m_ahead && count - done < kReadAhead) {
+            // Where the descriptor stands: right after the block before,
+            // when there is one.
+            const int64_t at =
+                m_end > 0 && m_aheadAt >= 0 ? m_aheadAt + m_end : ::lseek(m_fd, 0, SEEK_CUR);
             n = ReadDescriptor(m_ahead.get(), kReadAhead);
             if (n > 0) {
+                m_aheadAt = at;
                 m_next = 0;
                 m_end = static_cast<unsigned>(n);
                 continue;
             }
         } else {
+            m_next = m_end = 0;  // the block read ahead no longer lies before the descriptor
             n = ReadDescriptor(out + done, count - done);
             if (n > 0) {
                 done += static_cast<unsigned>(n);
@@ -100,6 +107,16 @@ bool CFile::Write(const void* buffer, unsigned count) {
 
 int64_t CFile::Seek(int64_t offset, SeekPosition from) {
     if (m_fd < 0) return -1;
+    // A move within the block read ahead (a reader giving back what it
+    // peeked at) costs no system call.
+    if (m_end > 0 && m_aheadAt >= 0 && from != end &&
+        (from == begin || (offset >= -int64_t{kReadAhead} && offset <= int64_t{kReadAhead}))) {
+        const int64_t target = from == begin ? offset : m_aheadAt + m_next + offset;
+        if (target >= m_aheadAt && target <= m_aheadAt + m_end) {
+            m_next = static_cast<unsigned>(target - m_aheadAt);
+            return target;
+        }
+    }
     int whence = from == begin ? SEEK_SET : from == current ? SEEK_CUR : SEEK_END;
     // Back to where the reader stands, so that a failing seek leaves it there.
     if (m_end > m_next) ::lseek(m_fd, -static_cast<off_t>(m_end - m_next), SEEK_CUR);

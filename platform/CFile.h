@@ -63,10 +63,11 @@ class CFile : public CObject {
     CString m_path;
     // Read-ahead of a file opened for reading only: bytes [m_next, m_end)
     // of m_ahead come next; the descriptor stands m_end - m_next bytes
-    // further on.
+    // further on. m_ahead[0] is the file's byte m_aheadAt (-1: unknown).
     std::unique_ptr<char[]> m_ahead;
     unsigned m_next = 0;
     unsigned m_end = 0;
+    int64_t m_aheadAt = -1;
 };
 
 #endif

@@ -15,6 +15,14 @@
 # (default /dev/shm when it exists) the folder of the fuzzers' scratch
 # folders (update files, exports, profiles: their tables are kept in memory,
 # fuzz/MemoryTables.h).
+#
+# Long runs: FUZZ_RUNS=N runs each target for N executions instead of
+# SECONDS, and FUZZ_OPTIONS adds libFuzzer options. Ours for 10 million:
+#   FUZZ_RUNS=10000000 FUZZ_OPTIONS="-entropic=0 -max_len=1024" \
+#       tools/run-fuzz.sh 0 update_lines
+# (-entropic=0: with tens of thousands of features, the entropic scheduler's
+# bookkeeping takes a third of a replay; -max_len=1024 keeps an update file
+# to a few dozen lines.)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -48,16 +56,18 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 (cd "$scratch" && "$dir/fuzz/fuzz_seeds" "$dir/seeds")
 
+limit=(-max_total_time="$seconds")
+[ -n "${FUZZ_RUNS:-}" ] && limit=(-runs="$FUZZ_RUNS")
 failed=()
 for target in "${targets[@]}"; do
     mkdir -p "$dir/corpus/$target" "$dir/artifacts/$target" "$dir/seeds/$target"
     log=$dir/fuzz-$target.log
-    echo "=== $target: ${seconds}s"
+    echo "=== $target: ${limit[*]}"
     corpora=("$dir/corpus/$target" "$dir/seeds/$target")
     [ -d "$root/tests/robust/cases/$target" ] && corpora+=("$root/tests/robust/cases/$target")
     status=0
-    (cd "$scratch" && "$dir/fuzz/${target}_fuzzer" -max_total_time="$seconds" -timeout=20 \
-        -detect_leaks=0 \
+    (cd "$scratch" && "$dir/fuzz/${target}_fuzzer" "${limit[@]}" -timeout=20 \
+        -detect_leaks=0 ${FUZZ_OPTIONS:-} \
         -print_final_stats=1 -artifact_prefix="$dir/artifacts/$target/" "${corpora[@]}") \
         >"$log" 2>&1 || status=$?
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)

@@ -81,15 +81,15 @@ int CDialog::DoModal() {
     m_result = IDCANCEL;
     m_failure = nullptr;
 
-    ui::WriteTranscript(Prefix() + "open");
+    if (ui::TranscriptKept()) ui::WriteTranscript(Prefix() + "open");
     if (!ui::CurrentBackend().RunDialog(*this)) m_result = IDCANCEL;
     m_view = nullptr;
     m_ended = true;
     if (m_failure) {
-        ui::WriteTranscript(Prefix() + "failed");
+        if (ui::TranscriptKept()) ui::WriteTranscript(Prefix() + "failed");
         std::rethrow_exception(std::exchange(m_failure, nullptr));
     }
-    ui::WriteTranscript(Prefix() + "result " + std::to_string(m_result));
+    if (ui::TranscriptKept()) ui::WriteTranscript(Prefix() + "result " + std::to_string(m_result));
     return m_result;
 }
 
@@ -213,13 +213,14 @@ const char* CDialog::Refusal(const Action& action) const {
 
 void CDialog::Perform(const Action& action) {
     if (m_ended) return;
-    std::string words = Describe(action);
+    const bool kept = ui::TranscriptKept();
+    std::string words = kept ? Describe(action) : std::string();
     if (const char* reason = Refusal(action)) {
-        ui::WriteTranscript(Prefix() + "refused " + words + " (" + reason + ")");
+        if (kept) ui::WriteTranscript(Prefix() + "refused " + words + " (" + reason + ")");
         return;
     }
     if (action.note) words += std::string(" (") + action.note + ")";
-    ui::WriteTranscript(Prefix() + words);
+    if (kept) ui::WriteTranscript(Prefix() + words);
     Guarded([&] { Carry(action); });
 }
 
@@ -293,6 +294,7 @@ void CDialog::Carry(const Action& action) {
 }
 
 void CDialog::Dump() const {
+    if (!ui::TranscriptKept()) return;
     for (const ControlState& c : m_controls) {
         std::string line =
             Prefix() + "control " + std::to_string(c.id) + " " + KindName(c.kind) +

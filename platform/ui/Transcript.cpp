@@ -1,5 +1,7 @@
 #include "platform/ui/Transcript.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <mutex>
 
@@ -14,6 +16,8 @@ std::string& TranscriptPath() {
     return path;
 }
 
+std::atomic<bool> g_kept{false};  // !TranscriptPath().empty(), read without the mutex
+
 }  // namespace
 
 // Threads may write while another sets the path.
@@ -25,7 +29,10 @@ static std::mutex& TranscriptMutex() {
 void SetTranscriptPath(std::string path) {
     std::lock_guard<std::mutex> lock(TranscriptMutex());
     TranscriptPath() = std::move(path);
+    g_kept.store(!TranscriptPath().empty(), std::memory_order_relaxed);
 }
+
+bool TranscriptKept() { return g_kept.load(std::memory_order_relaxed); }
 
 void WriteTranscript(std::string_view line) {
     std::lock_guard<std::mutex> lock(TranscriptMutex());
@@ -40,27 +47,28 @@ void WriteTranscript(std::string_view line) {
 }
 
 std::string Quote(std::string_view text) {
-    std::string out = "\"";
-    for (char c : text) {
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
+    std::string out;
+    out.reserve(text.size() + 2);
+    out += '"';
+    while (!text.empty()) {
+        const size_t plain = std::min(text.find_first_of("\"\\\n\r\t"), text.size());
+        out.append(text.data(), plain);
+        if (plain == text.size()) break;
+        out += '\\';
+        switch (text[plain]) {
             case '\n':
-                out += "\\n";
+                out += 'n';
                 break;
             case '\r':
-                out += "\\r";
+                out += 'r';
                 break;
             case '\t':
-                out += "\\t";
+                out += 't';
                 break;
             default:
-                out += c;
+                out += text[plain];
         }
+        text.remove_prefix(plain + 1);
     }
     out += '"';
     return out;

@@ -60,6 +60,10 @@ namespace ui {
 // Failures to write are ignored: the transcript never changes an outcome.
 void WriteTranscript(std::string_view line);
 
+// Whether there is a transcript file: without one, callers may skip forming
+// their lines.
+bool TranscriptKept();
+
 // text as a quoted TEXT of the transcript.
 std::string Quote(std::string_view text);
 

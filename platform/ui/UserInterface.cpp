@@ -122,6 +122,7 @@ const char* CurrentModeName() {
 int MessageBox(HWND parent, const char* text, const char* caption, unsigned style) {
     int answer =
         CurrentBackend().MessageBox(parent, text ? text : "", caption ? caption : "", style);
+    if (!TranscriptKept()) return answer;
     char hex[16];
     std::snprintf(hex, sizeof hex, "0x%X", style);
     WriteTranscript("message caption=" + Quote(caption ? caption : "") + " style=" + hex +

@@ -52,6 +52,55 @@ TEST(CFileReadAhead, ReadsAndSeeksGiveTheFilesBytes) {
     EXPECT_EQ(file.GetLength(), bytes.size());
 }
 
+// Line readers peek a byte and give it back, and a run goes back to where
+// its batch began: moves inside the block read ahead, to its ends and past
+// them, wherever they land, give the file's bytes.
+TEST(CFileReadAhead, MovesWithinAndAcrossBlocks) {
+    tarvel_test::TestFolder folder;
+    const std::string bytes = Pattern(200000);
+    const std::string path = folder.Write("update.txt", bytes);
+    CFile file;
+    ASSERT_TRUE(file.Open(path.c_str(), CFile::modeRead | CFile::shareDenyWrite));
+    int64_t at = 65530;
+    ASSERT_EQ(file.Seek(at, CFile::begin), at);
+    for (; at < 65550; ++at) {
+        ASSERT_TRUE(ReadSome(file, 2) == bytes.substr(static_cast<size_t>(at), 2)) << at;
+        ASSERT_EQ(file.Seek(-1, CFile::current), at + 1) << at;
+    }
+    // A walk of reads and moves of every size: lcg picks the next step.
+    uint32_t lcg = 12345;
+    auto next = [&lcg](uint32_t bound) {
+        lcg = lcg * 1103515245u + 12345u;
+        return (lcg >> 8) % bound;
+    };
+    for (int step = 0; step < 3000; ++step) {
+        const uint32_t kind = next(4);
+        if (kind == 0) {
+            const auto count = static_cast<unsigned>(next(3) == 0 ? next(70000) : next(40));
+            const size_t from = static_cast<size_t>(at);
+            const std::string expected = from < bytes.size() ? bytes.substr(from, count) : "";
+            const std::string got = ReadSome(file, count);
+            ASSERT_TRUE(got == expected) << "step " << step << " at " << at << ": " << got.size()
+                                         << " bytes, not the " << expected.size() << " expected";
+            at += static_cast<int64_t>(expected.size());
+        } else {
+            const int64_t span = next(2) == 0 ? 70 : 140000;
+            const int64_t offset =
+                static_cast<int64_t>(next(static_cast<uint32_t>(span))) - span / 2;
+            const bool relative = kind == 1;
+            const int64_t target = relative ? at + offset : at + offset < 0 ? 0 : at + offset;
+            const int64_t got =
+                file.Seek(relative ? offset : target, relative ? CFile::current : CFile::begin);
+            if (target < 0) {
+                ASSERT_EQ(got, -1) << step;
+            } else {
+                ASSERT_EQ(got, target) << step;
+                at = target;
+            }
+        }
+    }
+}
+
 TEST(CFileReadAhead, AFileOpenedForWritingIsNotReadAhead) {
     tarvel_test::TestFolder folder;
     const std::string path = folder.Write("data.bin", Pattern(5000));

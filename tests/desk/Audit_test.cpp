@@ -75,7 +75,7 @@ struct Case {
     std::function<void(const TestFolder&, std::time_t now)> add;
     // For a finding the sample has: the change that takes it away (add is
     // then nothing).
-    std::function<void(const TestFolder&)> remove;
+    std::function<void(const TestFolder&)> remove = nullptr;
 };
 
 bool Has(const std::vector<desk::Finding>& findings, const Case& c, std::string* why) {

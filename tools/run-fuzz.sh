@@ -66,7 +66,9 @@ for target in "${targets[@]}"; do
     corpora=("$dir/corpus/$target" "$dir/seeds/$target")
     [ -d "$root/tests/robust/cases/$target" ] && corpora+=("$root/tests/robust/cases/$target")
     status=0
-    (cd "$scratch" && "$dir/fuzz/${target}_fuzzer" "${limit[@]}" -timeout=20 \
+    # A copy runs, so that a rebuild during a long run leaves the run alone.
+    cp "$dir/fuzz/${target}_fuzzer" "$scratch/"
+    (cd "$scratch" && "./${target}_fuzzer" "${limit[@]}" -timeout=20 \
         -detect_leaks=0 ${FUZZ_OPTIONS:-} \
         -print_final_stats=1 -artifact_prefix="$dir/artifacts/$target/" "${corpora[@]}") \
         >"$log" 2>&1 || status=$?

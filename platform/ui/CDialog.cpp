@@ -72,6 +72,10 @@ CDialog::~CDialog() = default;
 
 std::string CDialog::Prefix() const { return "dialog " + ui::Quote(m_template.caption) + " "; }
 
+void CDialog::Transcribe(const std::string& words) const {
+    if (ui::TranscriptKept()) ui::WriteTranscript(Prefix() + words);
+}
+
 int CDialog::DoModal() {
     m_controls.clear();
     for (const ui::ControlDefinition& definition : m_template.controls)
@@ -81,15 +85,15 @@ int CDialog::DoModal() {
     m_result = IDCANCEL;
     m_failure = nullptr;
 
-    if (ui::TranscriptKept()) ui::WriteTranscript(Prefix() + "open");
+    Transcribe("open");
     if (!ui::CurrentBackend().RunDialog(*this)) m_result = IDCANCEL;
     m_view = nullptr;
     m_ended = true;
     if (m_failure) {
-        if (ui::TranscriptKept()) ui::WriteTranscript(Prefix() + "failed");
+        Transcribe("failed");
         std::rethrow_exception(std::exchange(m_failure, nullptr));
     }
-    if (ui::TranscriptKept()) ui::WriteTranscript(Prefix() + "result " + std::to_string(m_result));
+    Transcribe("result " + std::to_string(m_result));
     return m_result;
 }
 
@@ -216,11 +220,11 @@ void CDialog::Perform(const Action& action) {
     const bool kept = ui::TranscriptKept();
     std::string words = kept ? Describe(action) : std::string();
     if (const char* reason = Refusal(action)) {
-        if (kept) ui::WriteTranscript(Prefix() + "refused " + words + " (" + reason + ")");
+        if (kept) Transcribe("refused " + words + " (" + reason + ")");
         return;
     }
     if (action.note) words += std::string(" (") + action.note + ")";
-    if (kept) ui::WriteTranscript(Prefix() + words);
+    if (kept) Transcribe(words);
     Guarded([&] { Carry(action); });
 }
 

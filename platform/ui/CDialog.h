@@ -164,6 +164,8 @@ class CDialog : public ui::DialogModel {
     // Runs work, turning an exception into the dialog's end (thrown again by DoModal).
     void Guarded(const std::function<void()>& work);
     std::string Prefix() const;
+    // Writes this dialog's transcript line of words, when a transcript is kept.
+    void Transcribe(const std::string& words) const;
 
     const ui::DialogTemplate& m_template;
     HWND m_parent;

@@ -22,7 +22,8 @@
 #       tools/run-fuzz.sh 0 update_lines
 # (-entropic=0: with tens of thousands of features, the entropic scheduler's
 # bookkeeping takes a third of a replay; -max_len=1024 keeps an update file
-# to a few dozen lines.)
+# to a few dozen lines.) Add -fork=N to FUZZ_OPTIONS to spread one run over N
+# worker processes (one per core); -runs then counts the executions of all.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -68,7 +69,7 @@ for target in "${targets[@]}"; do
     status=0
     # A copy runs, so that a rebuild during a long run leaves the run alone.
     cp "$dir/fuzz/${target}_fuzzer" "$scratch/"
-    (cd "$scratch" && "./${target}_fuzzer" "${limit[@]}" -timeout=20 \
+    (cd "$scratch" && "$scratch/${target}_fuzzer" "${limit[@]}" -timeout=20 \
         -detect_leaks=0 ${FUZZ_OPTIONS:-} \
         -print_final_stats=1 -artifact_prefix="$dir/artifacts/$target/" "${corpora[@]}") \
         >"$log" 2>&1 || status=$?

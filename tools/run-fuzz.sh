@@ -73,7 +73,10 @@ for target in "${targets[@]}"; do
         -detect_leaks=0 ${FUZZ_OPTIONS:-} \
         -print_final_stats=1 -artifact_prefix="$dir/artifacts/$target/" "${corpora[@]}") \
         >"$log" 2>&1 || status=$?
-    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+    # A run in one process ends with its count among the final statistics;
+    # a -fork run tells it only in its progress lines ("#N: cov: ...").
+    runs=$(sed -n -e 's/^stat::number_of_executed_units: *//p' \
+        -e 's/^#\([0-9]*\): cov:.*/\1/p' "$log" | tail -1)
     echo "$target: ${runs:-0} executions, exit $status (log $log)"
     if [ "$status" -ne 0 ]; then
         failed+=("$target")

@@ -56,7 +56,7 @@ std::shared_ptr<const FileImage> FileImage::Read(BackendFile& file, uint64_t pat
                              (image->m_records.size() + 1) * perRecord + scanned.data.size();
         bool keysFit = true;
         for (size_t n : held) keysFit = keysFit && scanned.keys[n].size() <= kMaxKeyLength;
-        if (grown > maxBytes || !keysFit) {
+        if (grown > maxBytes || !keysFit || image->m_records.size() >= kMaxRecords) {
             tooBig = true;
             return false;
         }
@@ -95,7 +95,11 @@ std::shared_ptr<const FileImage> FileImage::Read(BackendFile& file, uint64_t pat
 
 namespace {
 
-size_t HashOf(std::string_view key) { return std::hash<std::string_view>()(key); }
+uint64_t HashOf(std::string_view key) { return std::hash<std::string_view>()(key); }
+
+// A slot: the hash's top byte, then the entry's number plus one.
+constexpr uint32_t kEntryBits = 0x00FFFFFFu;
+uint32_t TagOf(uint64_t hash) { return static_cast<uint32_t>(hash >> 56) << 24; }
 
 }  // namespace
 
@@ -106,17 +110,22 @@ void FileImage::IndexEqualKeys(Path& path) const {
     for (size_t i = 0; i < path.entries.size(); ++i) {
         const std::string_view key = KeyOf(path.entries[i]);
         if (i > 0 && KeyOf(path.entries[i - 1]) == key) continue;  // not the first of its value
-        size_t slot = HashOf(key) & (slots - 1);
+        const uint64_t hash = HashOf(key);
+        size_t slot = hash & (slots - 1);
         while (path.equal[slot] != 0) slot = (slot + 1) & (slots - 1);
-        path.equal[slot] = static_cast<uint32_t>(i + 1);
+        path.equal[slot] = TagOf(hash) | static_cast<uint32_t>(i + 1);
     }
 }
 
 const FileImage::Entry* FileImage::FindEqual(const Path& path, std::string_view key) const {
     const size_t mask = path.equal.size() - 1;
+    const uint64_t hash = HashOf(key);
+    const uint32_t tag = TagOf(hash);
     const uint64_t prefix = KeyPrefix(key);
-    for (size_t slot = HashOf(key) & mask; path.equal[slot] != 0; slot = (slot + 1) & mask) {
-        const Entry& entry = path.entries[path.equal[slot] - 1];
+    for (size_t slot = hash & mask; path.equal[slot] != 0; slot = (slot + 1) & mask) {
+        const uint32_t held = path.equal[slot];
+        if ((held & ~kEntryBits) != tag) continue;
+        const Entry& entry = path.entries[(held & kEntryBits) - 1];
         if (Compare(entry, key, prefix) == 0) return &entry;
     }
     return nullptr;

@@ -19,10 +19,13 @@ namespace recman {
 
 class FileImage {
   public:
+    static constexpr size_t kMaxRecords = (size_t{1} << 24) - 2;
+
     // Reads the whole of file in one scan (BackendFile::Scan), with the
     // key paths whose bits are set in paths (bit n: key number n). Answers
     // null when it cannot: *status is then kSuccess when the image would
-    // hold more than maxBytes (or a key longer than keys may be), else the
+    // hold more than maxBytes, more than kMaxRecords records or a key
+    // longer than keys may be, else the
     // scan's status (kInvalidOperation where the back end has no scan).
     static std::shared_ptr<const FileImage> Read(BackendFile& file, uint64_t paths, size_t maxBytes,
                                                  Status* status);
@@ -64,9 +67,12 @@ class FileImage {
         bool held = false;
         bool duplicates = false;
         std::vector<Entry> entries;  // in key order: key, then sequence
-        // Seeks for an equal key, which most reads are, by hash: the first
-        // entry of each key value, plus one (0: an empty slot); a power of
-        // two in size, at most half full.
+        // Seeks for an equal key, which most reads are, by hash: in each
+        // slot the first entry of a key value, plus one, in the low 24 bits,
+        // and the top byte of the key's hash in the top byte (0: an empty
+        // slot); a power of two in size, at most half full. A seek for a key
+        // that is not there, as most seeks of some tables are, so seldom
+        // reads an entry.
         std::vector<uint32_t> equal;
     };
 

@@ -141,8 +141,8 @@ class Engine {
         CheckFork();
         if (m_readScopes++ == 0) {
             m_backend->BeginScope();
-            m_paths.Refresh();
             ReadCache::Instance().Poll();
+            m_paths.Refresh();
             m_counts = Counts::kUnread;
         }
     }

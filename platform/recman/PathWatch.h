@@ -1,17 +1,20 @@
 // Which paths surely still name the file they named when last identified,
 // so that opening a file again need not look it up: a path's identity
 // holds until an entry of its folder is created, removed, renamed or
-// rewritten (inotify), or the folder at the folder's path is another one.
-// Changes are looked for at Refresh only: between two Refresh calls a
-// remembered identity is trusted. The caller remembers only identities
-// that follow their folder (Backend::IdentityFollowsFolder).
+// rewritten, or the folder at the folder's path is another one. The
+// changes are told by the read cache's inotify instance (ReadCache.h: one
+// instance, read once per read scope, serves both). Changes are looked for
+// at Refresh only: between two Refresh calls a remembered identity is
+// trusted. The caller remembers only identities that follow their folder
+// (Backend::IdentityFollowsFolder). One thread uses an instance.
 #ifndef TARVEL_PLATFORM_RECMAN_PATHWATCH_H
 #define TARVEL_PLATFORM_RECMAN_PATHWATCH_H
 
 #include <sys/types.h>
 
-#include <map>
+#include <cstdint>
 #include <string>
+#include <unordered_map>
 
 #include "platform/recman/Backend.h"
 
@@ -19,13 +22,9 @@ namespace recman {
 
 class PathWatch {
   public:
-    PathWatch() = default;
-    ~PathWatch();
-    PathWatch(const PathWatch&) = delete;
-    PathWatch& operator=(const PathWatch&) = delete;
-
-    // Looks for changes anew: the next Known of each folder checks it.
-    void Refresh();
+    // Looks for changes anew (after ReadCache::Poll): the next Known of
+    // each folder checks it.
+    void Refresh() { m_refreshed = false; }
     // The identity remembered for path, when nothing may have changed it.
     bool Known(const std::string& path, FileId* id);
     void Remember(const std::string& path, const FileId& id);
@@ -34,20 +33,27 @@ class PathWatch {
 
   private:
     struct Folder {
+        std::string path;
         dev_t dev = 0;
         ino_t ino = 0;
         bool checked = false;  // since the last Refresh
         bool watched = false;
     };
+    struct Identity {
+        FileId id;
+        Folder* folder;
+    };
 
-    // Whether the folder of path is watched and still the one at its path.
-    bool Check(const std::string& folder);
-    void Drain();
+    // Whether folder is watched and still the one at its path; when it is
+    // not, its paths' identities go.
+    bool Check(Folder& folder);
+    Folder& FolderOf(const std::string& path);
 
-    int m_fd = -2;  // the inotify instance; -2 not made yet, -1 none to be had
     bool m_refreshed = false;
-    std::map<std::string, Folder> m_folders;  // by the folder part of paths
-    std::map<std::string, FileId> m_known;    // by path
+    uint64_t m_changes = 0;  // the read cache's name changes last seen
+    // By the folder part of paths (a node's place never changes).
+    std::unordered_map<std::string, Folder> m_folders;
+    std::unordered_map<std::string, Identity> m_known;  // by path
 };
 
 }  // namespace recman

@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
@@ -21,7 +22,12 @@ namespace {
 // owner of its log and closes, which change no record: those are not taken
 // as changes.
 constexpr uint32_t kChanges = IN_MODIFY | IN_ATTRIB | IN_CREATE | IN_DELETE | IN_MOVED_FROM |
-                              IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+                              IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF;
+// What may change which file a name stands for (an edit of a file in place
+// shows at its close).
+constexpr uint32_t kNameChanges = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
+                                  IN_CLOSE_WRITE | IN_DELETE_SELF | IN_MOVE_SELF;
+constexpr uint32_t kWatched = kChanges | kNameChanges | IN_ONLYDIR;
 
 // File systems whose changes made on other machines raise no notification here.
 bool RemoteFileSystem(long type) {
@@ -248,6 +254,7 @@ void ReadCache::Reset() {
     m_watchOfFolder.clear();
     if (m_fd >= 0) ::close(m_fd);
     m_fd = -2;
+    NamesChanged();
 }
 
 void ReadCache::Drain() {
@@ -261,18 +268,23 @@ void ReadCache::Drain() {
             p += sizeof(inotify_event) + event->len;
             if (event->mask & IN_Q_OVERFLOW) {
                 DropAll();
+                NamesChanged();
                 continue;
             }
-            auto folder = m_folderOfWatch.find(event->wd);
-            if (folder == m_folderOfWatch.end()) continue;
+            // (One folder may be watched under several names: its absolute
+            // path, ".", a path through a link.)
+            const auto [first, last] = m_folderOfWatch.equal_range(event->wd);
+            if (first == last) continue;
             if (event->mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED)) {
                 // The folder is gone from its path: nothing of it can be trusted.
                 DropAll();
-                m_watchOfFolder.erase(folder->second);
-                m_folderOfWatch.erase(folder);
+                NamesChanged();
+                for (auto it = first; it != last; ++it) m_watchOfFolder.erase(it->second);
+                m_folderOfWatch.erase(first, last);
                 continue;
             }
-            if (event->len == 0) continue;
+            if (event->mask & kNameChanges) NamesChanged();
+            if (event->len == 0 || (event->mask & kChanges) == 0) continue;
             const std::string_view name(event->name);
             auto endsWith = [&](std::string_view suffix) {
                 return name.size() > suffix.size() &&
@@ -281,22 +293,22 @@ void ReadCache::Drain() {
             if (endsWith("-shm")) continue;
             if ((event->mask & ~IN_ATTRIB) == 0 && (endsWith("-wal") || endsWith("-journal")))
                 continue;
-            const std::string path =
-                folder->second + "/" + std::string(DataFileOf(std::string_view(event->name)));
-            auto file = m_files.find(path);
-            if (file == m_files.end()) continue;
-            if (auto cache = file->second.lock()) {
-                cache->Invalidate();
-                m_invalidations.fetch_add(1, std::memory_order_relaxed);
-            } else {
-                m_files.erase(file);
+            const std::string_view dataFile = DataFileOf(name);
+            for (auto folder = first; folder != last; ++folder) {
+                auto file = m_files.find(folder->second + "/" + std::string(dataFile));
+                if (file == m_files.end()) continue;
+                if (auto cache = file->second.lock()) {
+                    cache->Invalidate();
+                    m_invalidations.fetch_add(1, std::memory_order_relaxed);
+                } else {
+                    m_files.erase(file);
+                }
             }
         }
     }
 }
 
 void ReadCache::Poll() {
-    if (!Enabled()) return;
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_forks != g_forks.load(std::memory_order_relaxed)) {
         m_forks = g_forks.load(std::memory_order_relaxed);
@@ -305,21 +317,49 @@ void ReadCache::Poll() {
     if (m_fd >= 0) Drain();
 }
 
-bool ReadCache::WatchFolder(const std::string& folder) {
+const ReadCache::FolderWatch* ReadCache::WatchLocked(const std::string& folder) {
     auto known = m_watchOfFolder.find(folder);
-    if (known != m_watchOfFolder.end()) return known->second >= 0;
+    if (known != m_watchOfFolder.end()) return &known->second;
     if (m_fd == -2) m_fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    int wd = -1;
+    if (m_fd < 0) return nullptr;
+    struct stat st {};
     struct statfs fs {};
-    if (m_fd >= 0 && ::statfs(folder.c_str(), &fs) == 0 && !RemoteFileSystem(fs.f_type))
-        wd = ::inotify_add_watch(m_fd, folder.c_str(), kChanges);
-    if (wd >= 0) {
-        m_folderOfWatch[wd] = folder;
-        m_watchOfFolder[folder] = wd;
-        return true;
+    if (::stat(folder.c_str(), &st) != 0 || ::statfs(folder.c_str(), &fs) != 0) return nullptr;
+    // (A folder that cannot be watched now may be later: a watch limit.)
+    const int wd = ::inotify_add_watch(m_fd, folder.c_str(), kWatched);
+    if (wd < 0) return nullptr;
+    m_folderOfWatch.emplace(wd, folder);
+    return &(m_watchOfFolder[folder] = {wd, !RemoteFileSystem(fs.f_type), st.st_dev, st.st_ino});
+}
+
+bool ReadCache::WatchNames(const std::string& folder, const struct stat& folderStat) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_forks != g_forks.load(std::memory_order_relaxed)) {
+        m_forks = g_forks.load(std::memory_order_relaxed);
+        Reset();
     }
-    // A folder that cannot be watched now may be later (a watch limit).
-    return false;
+    auto known = m_watchOfFolder.find(folder);
+    if (known != m_watchOfFolder.end() &&
+        (known->second.dev != folderStat.st_dev || known->second.ino != folderStat.st_ino)) {
+        // Another folder at the path (one above it was renamed): the watch
+        // is of the old one, and what was read of its files may not be
+        // what the path's files hold.
+        const int wd = known->second.wd;
+        m_watchOfFolder.erase(known);
+        const auto [first, last] = m_folderOfWatch.equal_range(wd);
+        for (auto it = first; it != last; ++it) {
+            if (it->second == folder) {
+                m_folderOfWatch.erase(it);
+                break;
+            }
+        }
+        if (m_folderOfWatch.count(wd) == 0) ::inotify_rm_watch(m_fd, wd);
+        // Only absolute names stand for cached files ("." after a change of
+        // the current folder is another folder, and nothing is lost).
+        if (!folder.empty() && folder[0] == '/') DropAll();
+        NamesChanged();
+    }
+    return WatchLocked(folder) != nullptr;
 }
 
 std::shared_ptr<FileCache> ReadCache::For(const std::string& absolutePath, const FileId& id,
@@ -333,8 +373,10 @@ std::shared_ptr<FileCache> ReadCache::For(const std::string& absolutePath, const
         Reset();
     }
     // The watch comes first: every change after it shows as a notification.
-    if (freshness == BackendFile::Freshness::kNotified && !WatchFolder(FolderOf(absolutePath)))
-        return nullptr;
+    if (freshness == BackendFile::Freshness::kNotified) {
+        const FolderWatch* watch = WatchLocked(FolderOf(absolutePath));
+        if (watch == nullptr || !watch->local) return nullptr;
+    }
     std::weak_ptr<FileCache>& slot = m_files[absolutePath];
     std::shared_ptr<FileCache> file = slot.lock();
     if (!file) {

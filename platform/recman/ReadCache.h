@@ -40,6 +40,8 @@
 #ifndef TARVEL_PLATFORM_RECMAN_READCACHE_H
 #define TARVEL_PLATFORM_RECMAN_READCACHE_H
 
+#include <sys/stat.h>
+
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -145,8 +147,23 @@ class ReadCache {
     bool Enabled() const { return m_enabled.load(std::memory_order_relaxed); }
 
     // Takes in the change notifications that have come (the start of every
-    // read scope).
+    // read scope), whether or not the cache is enabled.
     void Poll();
+
+    // The one inotify instance of the process also tells which paths still
+    // name the files they named (PathWatch.h): the names of a folder change
+    // when a file of it is created, removed, renamed or closed after writing,
+    // or the folder moves or goes; a lost notification may have been any of
+    // these.
+    //
+    // Watches the names of folder, whose identity is folderStat (as stat
+    // gave it just now): whether it is watched. A folder found at its path
+    // is another than the one watched is watched anew, and counts as
+    // changed names.
+    bool WatchNames(const std::string& folder, const struct stat& folderStat);
+    // The count of name changes taken in so far: a change that came before
+    // Poll returned has moved it.
+    uint64_t NameChanges() const { return m_nameChanges.load(std::memory_order_acquire); }
 
     // The cache of the file id at absolutePath, or null when its reads may
     // not be cached (see above; freshness: how the file's changes are told,
@@ -184,22 +201,30 @@ class ReadCache {
 
   private:
     ReadCache();
-    struct Watch;
+    struct FolderWatch {
+        int wd = -1;
+        bool local = false;  // not a network file system: every change is told here
+        dev_t dev = 0;       // the folder's identity when the watch was made
+        ino_t ino = 0;
+    };
     void Reset();
     void DropAll();
-    bool WatchFolder(const std::string& folder);
+    // The watch of folder, made when it has none; null when it cannot be had.
+    const FolderWatch* WatchLocked(const std::string& folder);
     void Drain();
+    void NamesChanged() { m_nameChanges.fetch_add(1, std::memory_order_acq_rel); }
 
     std::atomic<bool> m_enabled{true};
     std::atomic<size_t> m_limit{32u << 20};
     std::atomic<size_t> m_bytes{0};
     std::atomic<uint64_t> m_hits{0}, m_misses{0}, m_invalidations{0}, m_images{0};
+    std::atomic<uint64_t> m_nameChanges{0};
 
     std::mutex m_mutex;  // everything below
     int m_fd = -2;       // the inotify instance; -2 not made yet, -1 none to be had
     uint64_t m_forks = 0;
-    std::unordered_map<int, std::string> m_folderOfWatch;  // watch -> folder
-    std::unordered_map<std::string, int> m_watchOfFolder;  // folder -> watch, -1 unusable
+    std::unordered_multimap<int, std::string> m_folderOfWatch;          // watch -> folder
+    std::unordered_map<std::string, FolderWatch> m_watchOfFolder;       // folder -> watch
     std::unordered_map<std::string, std::weak_ptr<FileCache>> m_files;  // by absolute path
 };
 

@@ -128,6 +128,66 @@ TEST_P(ReadScopeTest, ALaterScopeOpensTheFileNowAtThePath) {
     EXPECT_EQ(b.Count(), 0u);
 }
 
+// A data folder replaced at its path (the folder above it renamed and made
+// anew): later scopes read the file now at the path, and see what other
+// processes commit to it, though the old folder's notifications tell
+// nothing of it.
+TEST_P(ReadScopeTest, AFolderReplacedAtItsPathIsWatchedAnew) {
+    if (postgres()) GTEST_SKIP() << "a server's tables do not live in the folder";
+    const std::string site = folder().File("site"), file = site + "/data/ITEM.DB";
+    auto makeSite = [&](const std::string& record) {
+        ASSERT_EQ(::mkdir(site.c_str(), 0777), 0);
+        ASSERT_EQ(::mkdir((site + "/data").c_str(), 0777), 0);
+        ASSERT_EQ(Create(file, kDefinition), kSuccess);
+        const pid_t child = Fork([&]() -> int {
+            Block b;
+            return b.Open(file) == kSuccess && b.Insert(record) == kSuccess ? 0 : 1;
+        });
+        ASSERT_EQ(ExitCode(child), 0);
+    };
+    auto readInScope = [&]() {
+        recman::ReadScope scope;
+        Block b;
+        return b.Open(file) == kSuccess ? b.Get(kGetEqual, 0, Key(1)).record : "";
+    };
+    makeSite("0001old.");
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(readInScope(), "0001old.");  // and kept in the cache
+
+    ASSERT_EQ(::rename(site.c_str(), (site + ".old").c_str()), 0);
+    makeSite("0001new.");
+    EXPECT_EQ(readInScope(), "0001new.");
+    const pid_t child = Fork([&]() -> int {
+        Block b;
+        if (b.Open(file) != kSuccess || b.Get(kGetEqual, 0, Key(1)).status != kSuccess) return 1;
+        return b.Update("0001two.") == kSuccess ? 0 : 2;
+    });
+    ASSERT_EQ(ExitCode(child), 0);
+    EXPECT_EQ(readInScope(), "0001two.");
+}
+
+// A host in its data folder opens its files by relative names: what another
+// process commits to them is seen by the next scope, cached reads or not.
+TEST_P(ReadScopeTest, ChangesToAFileOpenedByARelativeNameAreSeen) {
+    ASSERT_EQ(::chdir(folder().path().c_str()), 0);
+    auto readInScope = [&]() {
+        recman::ReadScope scope;
+        Block b;
+        return b.Open("ITEM.DB") == kSuccess ? b.Get(kGetEqual, 0, Key(1)).record : "";
+    };
+    ASSERT_EQ(readInScope(), NumberedRecord(1));
+    for (int round = 0; round < 3; ++round) {
+        const std::string record = "0001r" + std::to_string(round) + "..";
+        const pid_t child = Fork([&]() -> int {
+            Block b;
+            if (b.Open(path) != kSuccess || b.Get(kGetEqual, 0, Key(1)).status != kSuccess)
+                return 1;
+            return b.Update(record) == kSuccess ? 0 : 2;
+        });
+        ASSERT_EQ(ExitCode(child), 0);
+        EXPECT_EQ(readInScope(), record) << "round " << round;
+    }
+}
+
 // A relative path names a file of the current folder, whichever it is now.
 TEST_P(ReadScopeTest, ARelativePathFollowsTheCurrentFolder) {
     const std::string other = folder().File("other");

@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "platform/recman/Backend.h"
+#include "platform/recman/FolderOf.h"
 #include "platform/recman/PgBackend.h"
 #include "platform/recman/PgSession.h"
 #include "platform/recman/StoreConfig.h"
@@ -24,12 +25,6 @@ namespace recman {
 namespace {
 
 constexpr size_t kMaxConfigSize = 64 * 1024;
-
-std::string FolderOf(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
 
 class FolderBackend final : public Backend {
   public:

@@ -2,15 +2,13 @@
 
 #include <sys/stat.h>
 
+#include "platform/recman/FolderOf.h"
 #include "platform/recman/ReadCache.h"
 
 namespace recman {
 
-PathWatch::Folder& PathWatch::FolderOf(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    std::string folder = slash == std::string::npos ? "."
-                         : slash == 0               ? "/"
-                                                    : path.substr(0, slash);
+PathWatch::Folder& PathWatch::FolderOfPath(const std::string& path) {
+    std::string folder = FolderOf(path);
     Folder& f = m_folders[folder];
     if (f.path.empty()) f.path = std::move(folder);
     return f;
@@ -26,24 +24,18 @@ bool PathWatch::Check(Folder& f) {
     if (f.checked) return f.watched;
     f.checked = true;
     struct stat st {};
-    if (::stat(f.path.c_str(), &st) != 0) {
-        f.watched = false;
-        std::erase_if(m_known, [&](const auto& known) { return known.second.folder == &f; });
-        return false;
-    }
     // Its watch comes first: every change after it is told.
-    const bool watched = ReadCache::Instance().WatchNames(f.path, st);
-    if (!watched || !f.watched || f.dev != st.st_dev || f.ino != st.st_ino) {
-        // Not watched yet, or another folder at that path now.
-        std::erase_if(m_known, [&](const auto& known) { return known.second.folder == &f; });
-        f.dev = st.st_dev;
-        f.ino = st.st_ino;
-        // Identities are remembered only once the folder is watched, so
-        // that every change after them is told.
-        f.watched = watched;
-        return false;
-    }
-    return true;
+    const bool watched =
+        ::stat(f.path.c_str(), &st) == 0 && ReadCache::Instance().WatchNames(f.path, st);
+    if (watched && f.watched && f.dev == st.st_dev && f.ino == st.st_ino) return true;
+    // Not watched (yet), gone, or another folder at that path now.
+    std::erase_if(m_known, [&](const auto& known) { return known.second.folder == &f; });
+    f.dev = st.st_dev;
+    f.ino = st.st_ino;
+    // Identities are remembered only once the folder is watched, so that
+    // every change after them is told.
+    f.watched = watched;
+    return false;
 }
 
 bool PathWatch::Known(const std::string& path, FileId* id) {
@@ -60,7 +52,7 @@ bool PathWatch::Known(const std::string& path, FileId* id) {
     }
     auto known = m_known.find(path);
     if (known == m_known.end()) {
-        Check(FolderOf(path));
+        Check(FolderOfPath(path));
         return false;
     }
     // (A folder that passes its check loses no identity.)
@@ -70,7 +62,7 @@ bool PathWatch::Known(const std::string& path, FileId* id) {
 }
 
 void PathWatch::Remember(const std::string& path, const FileId& id) {
-    Folder& folder = FolderOf(path);
+    Folder& folder = FolderOfPath(path);
     if (!folder.watched || !folder.checked) return;
     m_known[path] = {id, &folder};
 }

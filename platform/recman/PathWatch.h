@@ -47,7 +47,8 @@ class PathWatch {
     // Whether folder is watched and still the one at its path; when it is
     // not, its paths' identities go.
     bool Check(Folder& folder);
-    Folder& FolderOf(const std::string& path);
+    // The folder of path, made when first seen.
+    Folder& FolderOfPath(const std::string& path);
 
     bool m_refreshed = false;
     uint64_t m_changes = 0;  // the read cache's name changes last seen

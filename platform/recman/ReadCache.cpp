@@ -11,6 +11,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/recman/FolderOf.h"
+
 namespace recman {
 
 namespace {
@@ -48,12 +50,6 @@ bool RemoteFileSystem(long type) {
         default:
             return false;
     }
-}
-
-std::string FolderOf(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 // The data file a name in a folder belongs to: itself, or the file whose
@@ -308,23 +304,33 @@ void ReadCache::Drain() {
     }
 }
 
+void ReadCache::ResetAfterForkLocked() {
+    const uint64_t forks = g_forks.load(std::memory_order_relaxed);
+    if (m_forks == forks) return;
+    m_forks = forks;
+    Reset();
+}
+
 void ReadCache::Poll() {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_forks != g_forks.load(std::memory_order_relaxed)) {
-        m_forks = g_forks.load(std::memory_order_relaxed);
-        Reset();
-    }
+    ResetAfterForkLocked();
     if (m_fd >= 0) Drain();
 }
 
-const ReadCache::FolderWatch* ReadCache::WatchLocked(const std::string& folder) {
+const ReadCache::FolderWatch* ReadCache::WatchLocked(const std::string& folder,
+                                                     const struct stat* folderStat) {
     auto known = m_watchOfFolder.find(folder);
     if (known != m_watchOfFolder.end()) return &known->second;
     if (m_fd == -2) m_fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (m_fd < 0) return nullptr;
     struct stat st {};
+    if (folderStat != nullptr) {
+        st = *folderStat;
+    } else if (::stat(folder.c_str(), &st) != 0) {
+        return nullptr;
+    }
     struct statfs fs {};
-    if (::stat(folder.c_str(), &st) != 0 || ::statfs(folder.c_str(), &fs) != 0) return nullptr;
+    if (::statfs(folder.c_str(), &fs) != 0) return nullptr;
     // (A folder that cannot be watched now may be later: a watch limit.)
     const int wd = ::inotify_add_watch(m_fd, folder.c_str(), kWatched);
     if (wd < 0) return nullptr;
@@ -334,10 +340,7 @@ const ReadCache::FolderWatch* ReadCache::WatchLocked(const std::string& folder) 
 
 bool ReadCache::WatchNames(const std::string& folder, const struct stat& folderStat) {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_forks != g_forks.load(std::memory_order_relaxed)) {
-        m_forks = g_forks.load(std::memory_order_relaxed);
-        Reset();
-    }
+    ResetAfterForkLocked();
     auto known = m_watchOfFolder.find(folder);
     if (known != m_watchOfFolder.end() &&
         (known->second.dev != folderStat.st_dev || known->second.ino != folderStat.st_ino)) {
@@ -359,7 +362,7 @@ bool ReadCache::WatchNames(const std::string& folder, const struct stat& folderS
         if (!folder.empty() && folder[0] == '/') DropAll();
         NamesChanged();
     }
-    return WatchLocked(folder) != nullptr;
+    return WatchLocked(folder, &folderStat) != nullptr;
 }
 
 std::shared_ptr<FileCache> ReadCache::For(const std::string& absolutePath, const FileId& id,
@@ -368,13 +371,10 @@ std::shared_ptr<FileCache> ReadCache::For(const std::string& absolutePath, const
         absolutePath[0] != '/')
         return nullptr;
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_forks != g_forks.load(std::memory_order_relaxed)) {
-        m_forks = g_forks.load(std::memory_order_relaxed);
-        Reset();
-    }
+    ResetAfterForkLocked();
     // The watch comes first: every change after it shows as a notification.
     if (freshness == BackendFile::Freshness::kNotified) {
-        const FolderWatch* watch = WatchLocked(FolderOf(absolutePath));
+        const FolderWatch* watch = WatchLocked(FolderOf(absolutePath), nullptr);
         if (watch == nullptr || !watch->local) return nullptr;
     }
     std::weak_ptr<FileCache>& slot = m_files[absolutePath];

@@ -210,7 +210,10 @@ class ReadCache {
     void Reset();
     void DropAll();
     // The watch of folder, made when it has none; null when it cannot be had.
-    const FolderWatch* WatchLocked(const std::string& folder);
+    // folderStat: the folder's identity when the caller has just read it.
+    const FolderWatch* WatchLocked(const std::string& folder, const struct stat* folderStat);
+    // In a forked child, what the parent watched and cached is not ours.
+    void ResetAfterForkLocked();
     void Drain();
     void NamesChanged() { m_nameChanges.fetch_add(1, std::memory_order_acq_rel); }
 

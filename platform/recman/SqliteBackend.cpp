@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "platform/recman/Backend.h"
+#include "platform/recman/FolderOf.h"
 #include "platform/recman/ReadCache.h"
 #include "platform/recman/SqliteSql.h"
 
@@ -715,9 +716,7 @@ class SqliteBackend final : public Backend {
     }
 
     static void SyncFolder(const std::string& path) {
-        const size_t slash = path.find_last_of('/');
-        const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+        const int fd = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY);
         if (fd >= 0) {
             ::fsync(fd);
             ::close(fd);

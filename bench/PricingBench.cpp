@@ -274,10 +274,13 @@ Rate ThreadedRate(const std::vector<DefaultPriceData>& blocks, int threads) {
     return {lines / Seconds(start, Clock::now()), lines / (ProcessCpuSeconds() - cpu)};
 }
 
-// DefaultPrice alone: every line once, untimed (its digest), then rounds
-// warm passes on one thread, each printed with its rate.
+// DefaultPrice alone: every line once (its digest, and the rate of this
+// first pass, the cache cold), then rounds warm passes on one thread, each
+// printed with its rate.
 int WarmOnly(const std::vector<DefaultPriceData>& blocks, unsigned rounds) {
     uint64_t digest = kFnvBasis;
+    const double cpu = ProcessCpuSeconds();
+    const Clock::time_point start = Clock::now();
     for (const DefaultPriceData& block : blocks) {
         DefaultPriceData d;
         std::memcpy(static_cast<void*>(&d), &block, sizeof d);
@@ -286,6 +289,9 @@ int WarmOnly(const std::vector<DefaultPriceData>& blocks, unsigned rounds) {
         const uint64_t answer = Answer(status, d);
         digest = Fnv(&answer, sizeof answer, digest);
     }
+    const double lines = static_cast<double>(blocks.size());
+    std::printf("first pass, the cache cold: %.0f lines/s, %.0f lines/cpu-s\n",
+                lines / Seconds(start, Clock::now()), lines / (ProcessCpuSeconds() - cpu));
     double best = 0;
     for (unsigned r = 0; r < rounds; ++r) {
         const Rate one = ThreadedRate(blocks, 1);

@@ -39,8 +39,10 @@ int CBtrieveDB::OpenFile(void* data, uint16_t* length, const char* path, int mod
             return 0;
         }
     }
-    char key[kKeyBufferLength] = {};
-    std::strncpy(key, path, sizeof key - 1);
+    char key[kKeyBufferLength];  // the path, ended by a zero (read up to it)
+    const size_t n = strnlen(path, sizeof key - 1);
+    std::memcpy(key, path, n);
+    key[n] = '\0';
     int rc = Call(kOpen, data, length, key, mode);
     if (rc == 0) {
         m_bOpen = true;
@@ -139,8 +141,10 @@ int CBtrieveDB::ClearOwner() {
 
 int CBtrieveDB::CreateFile(void* data, uint16_t* length, const char* path, int mode) {
     if (m_bOpen) Close();
-    char key[kKeyBufferLength] = {};
-    std::strncpy(key, path, sizeof key - 1);
+    char key[kKeyBufferLength];  // the path, ended by a zero (read up to it)
+    const size_t n = strnlen(path, sizeof key - 1);
+    std::memcpy(key, path, n);
+    key[n] = '\0';
     return Call(kCreate, data, length, key, mode);
 }
 
@@ -192,8 +196,10 @@ int CBtrieveDB::Reset(void* key, int keyNumber) {
 
 int CBtrieveDB::SetDirectory(const char* path) {
     if (!m_bOpen) return recman::kFileNotOpen;
-    char key[kKeyBufferLength] = {};
-    std::strncpy(key, path, sizeof key - 1);
+    char key[kKeyBufferLength];  // the path, ended by a zero (read up to it)
+    const size_t n = strnlen(path, sizeof key - 1);
+    std::memcpy(key, path, n);
+    key[n] = '\0';
     return RecordManagerCall(kSetDirectory, m_scratch, m_scratch, &m_scratchLength, key, 0);
 }
 

@@ -7,10 +7,10 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/recman/Backend.h"
@@ -102,6 +102,72 @@ struct Cursor {
     }
 };
 
+// The open position blocks of a session, by id. An id holds its slot's
+// number in its low 32 bits and the count of the slot's uses above them, so
+// that the id of a closed block never finds the slot's next cursor. Slots
+// are kept for reuse: opening a block allocates nothing once the session
+// has had as many open at once.
+class CursorTable {
+  public:
+    // A new cursor, as a default Cursor; *id receives its id.
+    Cursor& Add(uint64_t* id) {
+        uint32_t index = 0;
+        if (!m_free.empty()) {
+            index = m_free.back();
+            m_free.pop_back();
+        } else {
+            index = static_cast<uint32_t>(m_slots.size());
+            m_slots.emplace_back();
+        }
+        Slot& slot = m_slots[index];
+        ++slot.uses;
+        slot.live = true;
+        ++m_live;
+        *id = uint64_t{slot.uses} << 32 | index;
+        return slot.cursor;
+    }
+    Cursor* Find(uint64_t id) {
+        const auto index = static_cast<uint32_t>(id);
+        if (index >= m_slots.size()) return nullptr;
+        Slot& slot = m_slots[index];
+        if (!slot.live || slot.uses != static_cast<uint32_t>(id >> 32)) return nullptr;
+        return &slot.cursor;
+    }
+    void Remove(uint64_t id) {
+        Cursor* cursor = Find(id);
+        if (cursor == nullptr) return;
+        Bytes key = std::move(cursor->key);  // its room serves the next user
+        key.clear();
+        *cursor = Cursor();
+        cursor->key = std::move(key);
+        m_slots[static_cast<uint32_t>(id)].live = false;
+        m_free.push_back(static_cast<uint32_t>(id));
+        --m_live;
+    }
+    size_t Size() const { return m_live; }
+    template <class Visit>
+    void ForEach(Visit&& visit) {
+        for (Slot& slot : m_slots) {
+            if (slot.live) visit(slot.cursor);
+        }
+    }
+    void Clear() {
+        m_slots.clear();
+        m_free.clear();
+        m_live = 0;
+    }
+
+  private:
+    struct Slot {
+        Cursor cursor;
+        uint32_t uses = 0;
+        bool live = false;
+    };
+    std::deque<Slot> m_slots;  // a deque: cursors stay where they are as it grows
+    std::vector<uint32_t> m_free;
+    size_t m_live = 0;
+};
+
 std::atomic<uint64_t> g_forks{0};  // fork() calls of the process so far
 
 // The record manager's state for one thread: its position blocks, its open
@@ -120,10 +186,18 @@ class Engine {
     // This thread's session.
     static Engine& Instance();
 
-    int Call(const Request& r) {
-        std::lock_guard<std::mutex> lock(m_mutex);
+    // Runs work with the mutex held by this thread: taken for it, or held
+    // already by this thread's read scope.
+    template <class Work>
+    auto Locked(Work&& work) {
+        std::unique_lock<std::mutex> lock(m_mutex, std::defer_lock);
+        if (!m_scopeLocked) lock.lock();
         CheckFork();
-        return Dispatch(r);
+        return work();
+    }
+
+    int Call(const Request& r) {
+        return Locked([&] { return Dispatch(r); });
     }
 
     // Ends the session's work: what stop does, and what runs at exit.
@@ -136,8 +210,14 @@ class Engine {
         }
     }
 
+    // The outermost scope holds the mutex until it ends, so that the calls
+    // inside it take no lock (a scope is one pricing call, which waits for
+    // no one: the end of the process waits for it).
     void BeginReadScope() {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_scopeLocked) {
+            m_mutex.lock();
+            m_scopeLocked = true;
+        }
         CheckFork();
         if (m_readScopes++ == 0) {
             m_backend->BeginScope();
@@ -148,20 +228,29 @@ class Engine {
     }
 
     void EndReadScope() {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_scopeLocked) {  // (no scope of this thread began)
+            std::lock_guard<std::mutex> lock(m_mutex);
+            CheckFork();
+            if (m_readScopes > 0 && --m_readScopes == 0) EndReads();
+            return;
+        }
         CheckFork();
         if (m_readScopes > 0 && --m_readScopes == 0) EndReads();
+        if (m_readScopes > 0) return;  // an outer scope goes on
+        m_scopeLocked = false;
+        m_mutex.unlock();
     }
 
     EngineCounters Counters() {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        CheckFork();
-        return {m_cursors.size(), m_pool.size(), m_filesOpened};
+        return Locked([&] {
+            return EngineCounters{m_cursors.Size(), m_pool.size(), m_filesOpened};
+        });
     }
 
   private:
     struct Pooled {
         std::shared_ptr<BackendFile> file;
+        FileId id;         // the file's
         std::string path;  // absolute, to tell whether it is still the file at its path
         std::shared_ptr<FileCache> cache;
         bool counted = false;
@@ -235,15 +324,15 @@ class Engine {
         uint64_t check = 0;
         std::memcpy(&id, block + kIdOffset, sizeof id);
         std::memcpy(&check, block + kCheckOffset, sizeof check);
-        auto it = m_cursors.find(id);
-        if (it == m_cursors.end() || it->second.check != check) return nullptr;
-        return &it->second;
+        Cursor* cursor = m_cursors.Find(id);
+        if (cursor == nullptr || cursor->check != check) return nullptr;
+        return cursor;
     }
 
     void Forget(uint8_t* block) {
         uint64_t id = 0;
         std::memcpy(&id, block + kIdOffset, sizeof id);
-        m_cursors.erase(id);
+        m_cursors.Remove(id);
         std::memset(block + kIdOffset, 0, 16);
     }
 
@@ -295,8 +384,8 @@ class Engine {
         if (Status st = OpenFile(path, &pooled); st != kSuccess) return st;
 
         if (Lookup(r.block) != nullptr) Forget(r.block);
-        const uint64_t id = ++m_lastId;
-        Cursor& c = m_cursors[id];
+        uint64_t id = 0;
+        Cursor& c = m_cursors.Add(&id);
         c.check = Mix(id ^ m_secret);
         c.file = pooled->file;
         c.held = pooled->held;
@@ -325,7 +414,7 @@ class Engine {
             if (scoped && m_backend->IdentityFollowsFolder(path)) m_paths.Remember(path, id);
         }
         for (const Pooled& p : m_pool) {
-            if (p.file->Id() == id) {
+            if (p.id == id) {
                 *out = &p;
                 return kSuccess;
             }
@@ -346,8 +435,9 @@ class Engine {
         if (counted && m_counts == Counts::kRead) m_counts = Counts::kUnread;
         std::shared_ptr<CacheHold> held =
             cache ? std::make_shared<CacheHold>(CacheHold{cache, nullptr, 0}) : nullptr;
-        m_pool.push_back({std::shared_ptr<BackendFile>(std::move(opened)), std::move(absolute),
-                          std::move(cache), counted, std::move(held)});
+        const FileId openedId = opened->Id();
+        m_pool.push_back({std::shared_ptr<BackendFile>(std::move(opened)), openedId,
+                          std::move(absolute), std::move(cache), counted, std::move(held)});
         *out = &m_pool.back();
         return kSuccess;
     }
@@ -685,11 +775,11 @@ class Engine {
         if (!commit || result != kSuccess) {
             // A rolled-back insert's position may be given out again: no
             // block may keep a record of these files as its current one.
-            for (auto& [id, cursor] : m_cursors) {
+            m_cursors.ForEach([&](Cursor& cursor) {
                 for (const auto& file : m_transactionFiles) {
                     if (cursor.file == file) cursor.hasRecord = false;
                 }
-            }
+            });
         }
         m_transactionFiles.clear();
         m_inTransaction = false;
@@ -818,7 +908,7 @@ class Engine {
         EndReads();
         m_paths.Reset();
         if (m_inTransaction) EndTransaction(false);
-        m_cursors.clear();
+        m_cursors.Clear();
         m_pool.clear();
         m_backend->Release();
     }
@@ -829,13 +919,13 @@ class Engine {
     // the parent is not open here.
     void AbandonInheritedState() {
         static auto* const inherited = new std::vector<std::shared_ptr<BackendFile>>();
-        for (auto& [id, cursor] : m_cursors) inherited->push_back(std::move(cursor.file));
+        m_cursors.ForEach([&](Cursor& cursor) { inherited->push_back(std::move(cursor.file)); });
         for (Pooled& p : m_pool) inherited->push_back(std::move(p.file));
         for (auto& file : m_transactionFiles) inherited->push_back(std::move(file));
         for (auto& open : m_readFiles) inherited->push_back(std::move(open.file));
         m_readFiles.clear();
         m_paths.Reset();
-        m_cursors.clear();
+        m_cursors.Clear();
         m_pool.clear();
         m_transactionFiles.clear();
         m_inTransaction = false;
@@ -843,8 +933,11 @@ class Engine {
     }
 
     std::mutex m_mutex;
+    // Whether this thread's read scope holds m_mutex (only the session's
+    // own thread reads or sets it).
+    bool m_scopeLocked = false;
     std::unique_ptr<Backend> m_backend;
-    std::unordered_map<uint64_t, Cursor> m_cursors;
+    CursorTable m_cursors;
     std::vector<Pooled> m_pool;
     bool m_inTransaction = false;
     std::vector<std::shared_ptr<BackendFile>> m_transactionFiles;
@@ -862,7 +955,6 @@ class Engine {
     std::shared_ptr<const Row> m_held;  // the last answer from the cache
     PathWatch m_paths;
     uint64_t m_forksSeen = 0;  // g_forks when this session last checked
-    uint64_t m_lastId = 0;
     uint64_t m_secret = 0;
     uint64_t m_filesOpened = 0;
     Row m_row;  // reused by every read

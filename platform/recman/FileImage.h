@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/recman/Backend.h"
+#include "platform/recman/LargePages.h"
 
 namespace recman {
 
@@ -27,8 +28,10 @@ class FileImage {
     // hold more than maxBytes, more than kMaxRecords records or a key
     // longer than keys may be, else the
     // scan's status (kInvalidOperation where the back end has no scan).
+    // records: how many records the file was last counted to hold (0:
+    // unknown), so that the image takes its memory at once.
     static std::shared_ptr<const FileImage> Read(BackendFile& file, uint64_t paths, size_t maxBytes,
-                                                 Status* status);
+                                                 Status* status, uint64_t records = 0);
 
     // Whether the image holds key path path (Find answers only those).
     bool Covers(int path) const {
@@ -44,17 +47,19 @@ class FileImage {
 
     // The memory it holds, in bytes.
     size_t Size() const { return m_size; }
-    size_t Records() const { return m_records.size(); }
+    size_t Records() const { return m_count; }
 
   private:
+    // Each record in m_records: this header, then its packed image, so that
+    // a read finds the record and its bytes in one place.
     struct Record {
         int64_t pos;
-        uint32_t packed;  // offset of its packed image in m_packed
         uint32_t packedLength;
         uint32_t length;  // of the record itself
     };
     // A record's place on one key path; the key is at offset key in m_keys,
-    // after a byte that holds its length.
+    // after a byte that holds its length; the record at offset record in
+    // m_records.
     // prefix: the key's first eight bytes, as a number that orders as they
     // do (KeyPrefix), so that most comparisons read no key.
     struct Entry {
@@ -63,17 +68,28 @@ class FileImage {
         uint32_t key;
         int64_t seq;
     };
+    using Entries = std::vector<Entry, ArenaAllocator<Entry>>;
     struct Path {
+        explicit Path(Arena* arena)
+            : entries(ArenaAllocator<Entry>(arena)),
+              equal(ArenaAllocator<uint32_t>(arena)),
+              filter(ArenaAllocator<uint64_t>(arena)) {}
+
         bool held = false;
         bool duplicates = false;
-        std::vector<Entry> entries;  // in key order: key, then sequence
+        Entries entries;  // in key order: key, then sequence
         // Seeks for an equal key, which most reads are, by hash: in each
         // slot the first entry of a key value, plus one, in the low 24 bits,
         // and the top byte of the key's hash in the top byte (0: an empty
         // slot); a power of two in size, at most half full. A seek for a key
         // that is not there, as most seeks of some tables are, so seldom
         // reads an entry.
-        std::vector<uint32_t> equal;
+        std::vector<uint32_t, ArenaAllocator<uint32_t>> equal;
+        // Before the slots, a filter small enough to stay in the processor's
+        // cache: a key whose three bits in its word are not all set is not
+        // on the path (a word for every four to eight entries: of the keys
+        // that are not there, one in 30 or fewer passes).
+        std::vector<uint64_t, ArenaAllocator<uint64_t>> filter;
     };
 
     std::string_view KeyOf(const Entry& entry) const {
@@ -90,9 +106,13 @@ class FileImage {
     const Entry* Land(const Path& path, Seek how, std::string_view key, int64_t seq) const;
     size_t Measure() const;
 
-    std::string m_packed;  // every record's packed image
-    std::string m_keys;    // every encoded key, each after its length
-    std::vector<Record> m_records;
+    // The arrays below, as far as they fit (first: it outlives them).
+    std::unique_ptr<Arena> m_arena = std::make_unique<Arena>();
+    // Every record: its header (Record), then its packed image.
+    ArenaBytes m_records{ArenaAllocator<char>(m_arena.get())};
+    // Every encoded key, each after a byte that holds its length.
+    ArenaBytes m_keys{ArenaAllocator<char>(m_arena.get())};
+    size_t m_count = 0;         // records
     std::vector<Path> m_paths;  // by key number
     uint64_t m_pathBits = 0;
     size_t m_size = 0;

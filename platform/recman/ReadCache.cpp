@@ -103,8 +103,8 @@ std::shared_ptr<const FileImage> FileCache::Image(const FileId& id, uint64_t* ge
 
 std::shared_ptr<const FileImage> FileCache::Missed(BackendFile& file, uint64_t generation,
                                                    int path) {
-    constexpr uint64_t kFirstTry = 64;        // reads missed before a file is read whole
-    constexpr uint64_t kRecordsPerMiss = 64;  // the share of its records they must reach
+    constexpr uint64_t kFirstTry = 64;         // reads missed before a file is read whole
+    constexpr uint64_t kRecordsPerMiss = 256;  // the share of its records they must reach
     if (path < 0 || path >= 64) return nullptr;
     const uint64_t paths =
         m_pathsRead.fetch_or(uint64_t{1} << path, std::memory_order_relaxed) | uint64_t{1} << path;
@@ -134,7 +134,7 @@ std::shared_ptr<const FileImage> FileCache::Missed(BackendFile& file, uint64_t g
         if (m_image) room += m_image->Size();
     }
     Status status = kSuccess;
-    std::shared_ptr<const FileImage> image = FileImage::Read(file, paths, room, &status);
+    std::shared_ptr<const FileImage> image = FileImage::Read(file, paths, room, &status, records);
     file.ReleaseMemory();  // the pages the scan read
     if (!image) {
         if (status == kSuccess) m_tooBig.store(records, std::memory_order_relaxed);

@@ -26,11 +26,16 @@
 //
 // A file that keeps missing is read whole. Once the reads of a file that
 // went to the store since it last changed reach a share of its records
-// (one in 64, and at least 64 reads), the file is read in one scan into an
+// (one in 256, and at least 64 reads), the file is read in one scan into an
 // image (FileImage.h) that answers every read of it until it changes; its
-// single entries go. The image holds the key paths read so far; reads on
-// another path go on as before, and are soon read whole with the others. A busy order desk so reads
-// its tables from memory, while a short run that prices a few lines never reads a table whole.
+// single entries go. (On SQLite files a record read whole costs about a
+// microsecond and a read that misses some 30: the scan costs at most about
+// eight times what the misses before it cost, and a desk that keeps
+// missing has it back by a thirtieth of the records.) The image holds the
+// key paths read so far; reads on
+// another path go on as before, and are soon read whole with the others. A
+// busy order desk so reads its tables from memory, while a short run that
+// prices a few lines never reads a table whole.
 //
 // Memory: the entries and images of all files together stay under a limit
 // (default 32 MiB; TARVEL_READ_CACHE_MB); a file whose entries would pass

@@ -26,11 +26,15 @@ using namespace tarvel_test;
 
 TEST(RecordPacking, GivesBackEveryRecordAndShrinksPaddedOnes) {
     std::mt19937 random(7);
-    const char alphabet[] = {' ', ' ', ' ', '\0', '\0', 'A', 'z', '\x7f', '\x80', '\xff'};
-    for (size_t length : {0u, 1u, 2u, 63u, 64u, 65u, 129u, 300u, 4000u}) {
-        for (int round = 0; round < 20; ++round) {
+    // Mostly runs; and mostly literals, some longer than a token holds.
+    const std::string blanks = {' ', ' ', ' ', '\0', '\0', 'A', 'z', '\x7f', '\x80', '\xff'};
+    const std::string text =
+        std::string("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcdefghij") + std::string(" \0", 2);
+    for (size_t length : {0u, 1u, 2u, 17u, 63u, 64u, 65u, 129u, 300u, 4000u}) {
+        for (int round = 0; round < 40; ++round) {
+            const std::string& alphabet = round % 2 ? text : blanks;
             std::string record(length, ' ');
-            for (char& c : record) c = alphabet[random() % sizeof alphabet];
+            for (char& c : record) c = alphabet[random() % alphabet.size()];
             std::string packed, unpacked;
             recman::PackRecord(record, &packed);
             recman::UnpackRecord(packed, record.size(), &unpacked);
@@ -108,15 +112,6 @@ TEST_F(FileImageTest, AnswersEverySeekAsTheFileDoes) {
         ASSERT_EQ(file->Update(positions[n], record, Keys(record), &seqs), kSuccess);
     }
 
-    Status status = kIoError;
-    std::shared_ptr<const recman::FileImage> image =
-        recman::FileImage::Read(*file, ~uint64_t{0}, 1 << 20, &status);
-    ASSERT_EQ(status, kSuccess);
-    ASSERT_TRUE(image);
-    uint64_t count = 0;
-    ASSERT_EQ(file->Count(&count), kSuccess);
-    EXPECT_EQ(image->Records(), count);
-
     // Every seek from every stored place, and from values between them.
     std::vector<std::pair<recman::Bytes, int64_t>> places[3];
     for (int path = 0; path < 3; ++path) {
@@ -132,25 +127,39 @@ TEST_F(FileImageTest, AnswersEverySeekAsTheFileDoes) {
             places[path].push_back({between, static_cast<int64_t>(random() % 5)});
         }
     }
+    uint64_t count = 0;
+    ASSERT_EQ(file->Count(&count), kSuccess);
+    // Told the count, an image takes its memory at once; told too few or
+    // too many records, it takes more as it goes, or gives back the rest.
+    Status status = kIoError;
+    std::shared_ptr<const recman::FileImage> image;
     size_t compared = 0;
-    for (int path = 0; path < 3; ++path) {
-        for (const auto& [key, seq] : places[path]) {
-            for (int how = 0; how < recman::sql::kSeekKinds; ++how) {
-                recman::Row fromFile, fromImage;
-                const auto seek = static_cast<recman::Seek>(how);
-                const Status want = file->Find(path, seek, key, seq, &fromFile);
-                ASSERT_EQ(image->Find(path, seek, key, seq, &fromImage), want)
-                    << "path " << path << " seek " << how;
-                ++compared;
-                if (want != kSuccess) continue;
-                ASSERT_EQ(fromImage.pos, fromFile.pos);
-                ASSERT_EQ(fromImage.data, fromFile.data);
-                ASSERT_EQ(fromImage.key, fromFile.key);
-                ASSERT_EQ(fromImage.seq, fromFile.seq);
+    for (const uint64_t told : {uint64_t{0}, count, count / 3, count * 8}) {
+        SCOPED_TRACE(told);
+        image = recman::FileImage::Read(*file, ~uint64_t{0}, 1 << 20, &status, told);
+        ASSERT_EQ(status, kSuccess);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->Records(), count);
+        EXPECT_LT(image->Size(), size_t{1} << 20);
+        for (int path = 0; path < 3; ++path) {
+            for (const auto& [key, seq] : places[path]) {
+                for (int how = 0; how < recman::sql::kSeekKinds; ++how) {
+                    recman::Row fromFile, fromImage;
+                    const auto seek = static_cast<recman::Seek>(how);
+                    const Status want = file->Find(path, seek, key, seq, &fromFile);
+                    ASSERT_EQ(image->Find(path, seek, key, seq, &fromImage), want)
+                        << "path " << path << " seek " << how;
+                    ++compared;
+                    if (want != kSuccess) continue;
+                    ASSERT_EQ(fromImage.pos, fromFile.pos);
+                    ASSERT_EQ(fromImage.data, fromFile.data);
+                    ASSERT_EQ(fromImage.key, fromFile.key);
+                    ASSERT_EQ(fromImage.seq, fromFile.seq);
+                }
             }
         }
     }
-    EXPECT_GT(compared, 5000u);
+    EXPECT_GT(compared, 20000u);
 
     // An image holds the key paths asked for, and one that would not fit is
     // not made.

@@ -1,0 +1,67 @@
+#include "platform/recman/LargePages.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <new>
+
+namespace recman {
+
+namespace {
+
+constexpr size_t kLargePage = size_t{2} << 20;
+
+uintptr_t RoundUp(uintptr_t n, uintptr_t to) { return (n + to - 1) / to * to; }
+
+size_t PageSize() {
+    static const auto size = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+    return size;
+}
+
+}  // namespace
+
+Arena::~Arena() {
+    if (m_begin != nullptr) ::munmap(m_begin, Mapped());
+}
+
+void Arena::Map(size_t bytes) {
+    const size_t size = RoundUp(bytes, PageSize());
+    // A large page more than needed, to find an aligned start in it; the
+    // rest goes back.
+    void* mapped = ::mmap(nullptr, size + kLargePage, PROT_READ | PROT_WRITE,
+                          MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) throw std::bad_alloc();
+    const auto raw = reinterpret_cast<uintptr_t>(mapped);
+    const uintptr_t start = RoundUp(raw, kLargePage);
+    if (start > raw) ::munmap(mapped, start - raw);
+    const uintptr_t end = start + size;
+    const uintptr_t mappedEnd = raw + size + kLargePage;
+    if (mappedEnd > end) ::munmap(reinterpret_cast<void*>(end), mappedEnd - end);
+    m_begin = m_next = reinterpret_cast<char*>(start);
+    m_end = reinterpret_cast<char*>(end);
+    ::madvise(m_begin, size, MADV_HUGEPAGE);  // a hint: small pages serve where it fails
+}
+
+void* Arena::Take(size_t bytes, size_t align) {
+    if (m_begin == nullptr) return nullptr;
+    char* at = reinterpret_cast<char*>(RoundUp(reinterpret_cast<uintptr_t>(m_next), align));
+    if (at > m_end || static_cast<size_t>(m_end - at) < bytes) return nullptr;
+    m_next = at + bytes;
+    return at;
+}
+
+void Arena::GiveBack(void* p, size_t bytes) {
+    if (static_cast<char*>(p) + bytes == m_next) m_next = static_cast<char*>(p);
+}
+
+void Arena::Seal() {
+    if (m_begin == nullptr) return;
+    char* const kept =
+        reinterpret_cast<char*>(RoundUp(reinterpret_cast<uintptr_t>(m_next), PageSize()));
+    if (kept < m_end) ::munmap(kept, static_cast<size_t>(m_end - kept));
+    m_end = kept;
+    m_next = kept;
+    if (m_end == m_begin) m_begin = m_next = m_end = nullptr;
+}
+
+}  // namespace recman

@@ -97,8 +97,9 @@ std::shared_ptr<const FileImage> FileImage::Read(BackendFile& file, uint64_t pat
             held.size() * (slots * sizeof(uint32_t) + FilterWords(slots) * sizeof(uint64_t));
         const size_t total = recordBytes + keyBytes + records * perRecord + indexBytes;
         if (total > maxBytes) return;
-        // Each array's alignment, at most a page, to spare.
-        image->m_arena->Map(total + 8 * (2 * held.size() + 2) + 4096);
+        // A mapping of its own pays where it holds a large page or more;
+        // each array's alignment, at most a page, to spare.
+        if (total >= kLargePage) image->m_arena->Map(total + 8 * (2 * held.size() + 2) + 4096);
         for (size_t n : held) image->m_paths[n].entries.reserve(records);
         image->m_records.reserve(recordBytes);
         image->m_keys.reserve(keyBytes);

@@ -3,13 +3,9 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include <new>
-
 namespace recman {
 
 namespace {
-
-constexpr size_t kLargePage = size_t{2} << 20;
 
 uintptr_t RoundUp(uintptr_t n, uintptr_t to) { return (n + to - 1) / to * to; }
 
@@ -24,13 +20,19 @@ Arena::~Arena() {
     if (m_begin != nullptr) ::munmap(m_begin, Mapped());
 }
 
-void Arena::Map(size_t bytes) {
+bool Arena::Map(size_t bytes) {
+#if defined(__SANITIZE_ADDRESS__)
+    // Under the address sanitizer every array comes from operator new, where
+    // it watches each one's bounds; the arena stays empty.
+    (void)bytes;
+    return false;
+#else
     const size_t size = RoundUp(bytes, PageSize());
     // A large page more than needed, to find an aligned start in it; the
     // rest goes back.
     void* mapped = ::mmap(nullptr, size + kLargePage, PROT_READ | PROT_WRITE,
                           MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapped == MAP_FAILED) throw std::bad_alloc();
+    if (mapped == MAP_FAILED) return false;
     const auto raw = reinterpret_cast<uintptr_t>(mapped);
     const uintptr_t start = RoundUp(raw, kLargePage);
     if (start > raw) ::munmap(mapped, start - raw);
@@ -40,6 +42,8 @@ void Arena::Map(size_t bytes) {
     m_begin = m_next = reinterpret_cast<char*>(start);
     m_end = reinterpret_cast<char*>(end);
     ::madvise(m_begin, size, MADV_HUGEPAGE);  // a hint: small pages serve where it fails
+    return true;
+#endif
 }
 
 void* Arena::Take(size_t bytes, size_t align) {

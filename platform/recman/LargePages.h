@@ -8,6 +8,7 @@
 // An Arena is mapped once, at the size its image is expected to take; the
 // arrays are carved from it in turn. An array that does not fit comes from
 // operator new as usual (ArenaAllocator), so a wrong guess costs only speed.
+// (Under the address sanitizer every array comes from operator new.)
 #ifndef TARVEL_PLATFORM_RECMAN_LARGEPAGES_H
 #define TARVEL_PLATFORM_RECMAN_LARGEPAGES_H
 
@@ -19,6 +20,8 @@
 
 namespace recman {
 
+constexpr size_t kLargePage = size_t{2} << 20;
+
 class Arena {
   public:
     Arena() = default;
@@ -26,9 +29,9 @@ class Arena {
     Arena& operator=(const Arena&) = delete;
     ~Arena();
 
-    // Maps room for bytes; once, before any Take. Throws std::bad_alloc
-    // when the system has no memory for it.
-    void Map(size_t bytes);
+    // Maps room for bytes; once, before any Take. False when it cannot (no
+    // memory, or under the address sanitizer): Take then gives nothing.
+    bool Map(size_t bytes);
     // bytes aligned to align (a power of two, at most a page), or null when
     // the room left is too small.
     void* Take(size_t bytes, size_t align);

@@ -15,6 +15,7 @@
 
 #include "platform/recman/Backend.h"
 #include "platform/recman/Engine.h"
+#include "platform/recman/LargePages.h"
 #include "platform/recman/ReadCache.h"
 #include "platform/recman/RecordPacking.h"
 #include "platform/recman/SqliteSql.h"
@@ -45,6 +46,28 @@ TEST(RecordPacking, GivesBackEveryRecordAndShrinksPaddedOnes) {
     std::string packed;
     recman::PackRecord(padded, &packed);
     EXPECT_LT(packed.size(), 20u);
+}
+
+// An image's arrays come from its arena while it has room, then from the
+// heap; sealed, it keeps only the pages it gave out.
+TEST(Arena, GivesRoomUntilFullThenTheHeapServes) {
+    recman::Arena arena;
+    if (!arena.Map(3 * recman::kLargePage)) GTEST_SKIP() << "no arena (address sanitizer)";
+    using Words = std::vector<uint64_t, recman::ArenaAllocator<uint64_t>>;
+    Words first{recman::ArenaAllocator<uint64_t>(&arena)};
+    first.reserve(recman::kLargePage / sizeof(uint64_t));
+    EXPECT_TRUE(arena.Holds(first.data()));
+    for (uint64_t n = 0; n < first.capacity(); ++n) first.push_back(n);
+    Words second{recman::ArenaAllocator<uint64_t>(&arena)};
+    second.assign(recman::kLargePage / sizeof(uint64_t), 7);  // the next 2 MiB
+    EXPECT_TRUE(arena.Holds(second.data()));
+    first.push_back(1);  // would double past the room left: moves to the heap, whole
+    EXPECT_FALSE(arena.Holds(first.data()));
+    for (uint64_t n = 0; n + 1 < first.size(); ++n) ASSERT_EQ(first[n], n);
+    EXPECT_EQ(second.back(), 7u);
+    arena.Seal();
+    EXPECT_LT(arena.Mapped(), 2 * recman::kLargePage + 4096);
+    EXPECT_TRUE(arena.Holds(second.data()));
 }
 
 // A file of 24-byte records with a unique key, a key with duplicates, and a

@@ -117,10 +117,15 @@ class PgStore final : public Backend {
                      ".tarvel_file WHERE name = $1",
                  {pg::kText, pg::kText},
                  true},
-          m_counts{m_prefix + "counts",
-                   "SELECT generation, changes FROM " + m_schema + ".tarvel_changes",
-                   {},
-                   true} {}
+          // In key order, so that the server may read the counts through
+          // the key's index: the table holds a row per table, but every
+          // committed write leaves a dead version of one, and after a load
+          // a scan of the table reads hundreds of empty pages.
+          m_counts{
+              m_prefix + "counts",
+              "SELECT generation, changes FROM " + m_schema + ".tarvel_changes ORDER BY generation",
+              {},
+              true} {}
 
     void BeginScope() override {
         m_inScope = true;

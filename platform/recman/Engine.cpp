@@ -174,7 +174,11 @@ std::atomic<uint64_t> g_forks{0};  // fork() calls of the process so far
 // files (one connection each), its read scope and its transaction. Threads
 // share nothing here but the read cache (ReadCache.h), so they run side by
 // side; the one thread that uses a session is the only one that locks its
-// mutex, but for the end of the process, which closes every session.
+// mutex, but for the end of the process, which closes every session. A
+// read scope holds the mutex from its beginning to its end, so that the
+// calls inside it take no lock: a scope is one pricing call, which waits
+// for no person (validation and the dialogs read outside scopes), so the
+// end of the process waits at most that long.
 class Engine {
   public:
     Engine() : m_backend(MakeFolderBackend()), m_forksSeen(g_forks.load()) {

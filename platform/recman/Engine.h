@@ -28,7 +28,9 @@ EngineCounters Counters();
 // outside any scope. Likewise, inside a scope a path is not looked up again when nothing in its
 // folder has changed since it was (PathWatch.h; looked for when a scope begins). Reads by key
 // inside a scope are answered from the read cache where they may be (ReadCache.h): never with data
-// older than what was committed before the scope began.
+// older than what was committed before the scope began. A scope must not
+// wait for a person: it holds its thread's session until it ends, and the
+// end of the process waits for it.
 class ReadScope {
   public:
     ReadScope();

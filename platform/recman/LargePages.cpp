@@ -3,6 +3,16 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+// Under the address sanitizer (GCC says so with __SANITIZE_ADDRESS__, clang
+// with __has_feature) the arena stays empty.
+#if defined(__SANITIZE_ADDRESS__)
+#define TARVEL_ARENA_OFF 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TARVEL_ARENA_OFF 1
+#endif
+#endif
+
 namespace recman {
 
 namespace {
@@ -21,7 +31,7 @@ Arena::~Arena() {
 }
 
 bool Arena::Map(size_t bytes) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(TARVEL_ARENA_OFF)
     // Under the address sanitizer every array comes from operator new, where
     // it watches each one's bounds; the arena stays empty.
     (void)bytes;

@@ -73,6 +73,10 @@ size_t EntryBytes(const std::string& key, const Row& row) {
 
 // --- one file ------------------------------------------------------------------
 
+FileCache::~FileCache() {
+    ReadCache::Instance().Release(m_bytes + (m_image ? m_image->Size() : 0));
+}
+
 void FileCache::ClearLocked() {
     ReadCache::Instance().Release(m_bytes);
     m_entries.clear();

@@ -71,6 +71,11 @@ struct CachedRead {
 class FileCache {
   public:
     FileCache(std::string path, FileId id) : m_path(std::move(path)), m_id(id) {}
+    // What it holds leaves the memory limit with it (its last session
+    // closed the file).
+    ~FileCache();
+    FileCache(const FileCache&) = delete;
+    FileCache& operator=(const FileCache&) = delete;
 
     const std::string& Path() const { return m_path; }
 

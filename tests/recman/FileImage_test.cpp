@@ -290,6 +290,37 @@ TEST(FileImageThreads, ThreadsShareATableReadWholeWhileItChanges) {
     EXPECT_GT(recman::ReadCache::Instance().Counters().images, imagesBefore);
 }
 
+// What a thread's files held in the cache goes back to the memory limit
+// when the thread ends, and its session with it: the threads after it have
+// the room to read tables whole again.
+TEST(FileImageThreads, AThreadThatEndsGivesBackWhatItsFilesHeld) {
+    TestFolder folder;
+    const std::string path = folder.File("ENDS.DB");
+    ASSERT_EQ(Create(path, Definition(8, 0, {{{1, 4}}})), 0);
+    const uint64_t before = recman::ReadCache::Instance().Counters().bytes;
+    std::thread([&] {  // (a thread's session keeps the files it opened)
+        Block writer;
+        ASSERT_EQ(writer.Open(path), 0);
+        for (int n = 0; n < 1000; ++n) ASSERT_EQ(writer.Insert(NumberedRecord(n)), 0);
+    })
+        .join();
+    for (int thread = 0; thread < 3; ++thread) {
+        uint64_t held = 0;
+        int found = 0;
+        std::thread([&] {
+            Block reader;
+            if (reader.Open(path) != 0) return;
+            recman::ReadScope scope;
+            for (int n = 0; n < 1000; ++n)
+                found += reader.Get(kGetEqual, 0, NumberedRecord(n).substr(0, 4)).status == 0;
+            held = recman::ReadCache::Instance().Counters().bytes;
+        }).join();
+        EXPECT_EQ(found, 1000);
+        EXPECT_GT(held, before) << "thread " << thread;
+        EXPECT_EQ(recman::ReadCache::Instance().Counters().bytes, before) << "thread " << thread;
+    }
+}
+
 TARVEL_ON_EVERY_STORE(FileImageFreshness);
 
 }  // namespace

@@ -8,6 +8,21 @@
 
 using namespace recman;
 
+namespace {
+
+// The key buffer of a call that names a file: the path, cut to the buffer,
+// ended by a zero (the record manager reads up to it, never past).
+struct PathKey {
+    explicit PathKey(const char* path) {
+        const size_t n = strnlen(path, sizeof text - 1);
+        std::memcpy(text, path, n);
+        text[n] = '\0';
+    }
+    char text[kKeyBufferLength];
+};
+
+}  // namespace
+
 CBtrieveDB::CBtrieveDB() : m_bOpen(false), m_version(0), m_rebuild(0), m_scratchLength(0) {
     std::memset(m_posBlock, 0, sizeof m_posBlock);
     std::memset(m_scratch, 0, sizeof m_scratch);
@@ -39,11 +54,8 @@ int CBtrieveDB::OpenFile(void* data, uint16_t* length, const char* path, int mod
             return 0;
         }
     }
-    char key[kKeyBufferLength];  // the path, ended by a zero (read up to it)
-    const size_t n = strnlen(path, sizeof key - 1);
-    std::memcpy(key, path, n);
-    key[n] = '\0';
-    int rc = Call(kOpen, data, length, key, mode);
+    PathKey key(path);
+    int rc = Call(kOpen, data, length, key.text, mode);
     if (rc == 0) {
         m_bOpen = true;
         m_strPath = path;
@@ -141,11 +153,8 @@ int CBtrieveDB::ClearOwner() {
 
 int CBtrieveDB::CreateFile(void* data, uint16_t* length, const char* path, int mode) {
     if (m_bOpen) Close();
-    char key[kKeyBufferLength];  // the path, ended by a zero (read up to it)
-    const size_t n = strnlen(path, sizeof key - 1);
-    std::memcpy(key, path, n);
-    key[n] = '\0';
-    return Call(kCreate, data, length, key, mode);
+    PathKey key(path);
+    return Call(kCreate, data, length, key.text, mode);
 }
 
 int CBtrieveDB::CreateIndex(void* data, uint16_t* length) {
@@ -196,11 +205,8 @@ int CBtrieveDB::Reset(void* key, int keyNumber) {
 
 int CBtrieveDB::SetDirectory(const char* path) {
     if (!m_bOpen) return recman::kFileNotOpen;
-    char key[kKeyBufferLength];  // the path, ended by a zero (read up to it)
-    const size_t n = strnlen(path, sizeof key - 1);
-    std::memcpy(key, path, n);
-    key[n] = '\0';
-    return RecordManagerCall(kSetDirectory, m_scratch, m_scratch, &m_scratchLength, key, 0);
+    PathKey key(path);
+    return RecordManagerCall(kSetDirectory, m_scratch, m_scratch, &m_scratchLength, key.text, 0);
 }
 
 int CBtrieveDB::Stat(void* data, uint16_t* length, void* key) {

@@ -15,6 +15,7 @@
 
 #include "platform/recman/Backend.h"
 #include "platform/recman/FileLayout.h"
+#include "platform/recman/FolderOf.h"
 #include "platform/recman/PathWatch.h"
 #include "platform/recman/ReadCache.h"
 #include "platform/recman/RecordManager.h"
@@ -878,7 +879,7 @@ class Engine {
         std::vector<std::string> folders;
         for (const Pooled& p : m_pool) {
             if (!p.counted) continue;
-            const std::string folder = p.path.substr(0, p.path.find_last_of('/') + 1);
+            const std::string folder = FolderOf(p.path);
             if (std::find(folders.begin(), folders.end(), folder) != folders.end()) continue;
             folders.push_back(folder);
             std::vector<std::pair<uint64_t, int64_t>> counts;
@@ -887,12 +888,10 @@ class Engine {
                 continue;
             }
             for (const Pooled& q : m_pool) {
-                if (!q.counted || q.path.compare(0, folder.size(), folder) != 0 ||
-                    q.path.find('/', folder.size()) != std::string::npos)
-                    continue;
+                if (!q.counted || FolderOf(q.path) != folder) continue;
                 int64_t count = 0;
                 for (const auto& [id, n] : counts) {
-                    if (id == q.file->Id().b) count = n;
+                    if (id == q.id.b) count = n;
                 }
                 q.cache->SeeCount(count);
             }

@@ -97,9 +97,11 @@ std::shared_ptr<const FileImage> FileImage::Read(BackendFile& file, uint64_t pat
             held.size() * (slots * sizeof(uint32_t) + FilterWords(slots) * sizeof(uint64_t));
         const size_t total = recordBytes + keyBytes + records * perRecord + indexBytes;
         if (total > maxBytes) return;
-        // A mapping of its own pays where it holds a large page or more;
-        // each array's alignment, at most a page, to spare.
-        if (total >= kLargePage) image->m_arena->Map(total + 8 * (2 * held.size() + 2) + 4096);
+        // A mapping of its own pays where it holds a large page or more.
+        // To spare: each array's alignment (at most 8 bytes; three arrays a
+        // key path, two besides) and the strings' ends.
+        const size_t arrays = 3 * held.size() + 2;
+        if (total >= kLargePage) image->m_arena->Map(total + 16 * arrays);
         for (size_t n : held) image->m_paths[n].entries.reserve(records);
         image->m_records.reserve(recordBytes);
         image->m_keys.reserve(keyBytes);

@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/recman/Arena.h"
 #include "platform/recman/Backend.h"
-#include "platform/recman/LargePages.h"
 
 namespace recman {
 

@@ -32,10 +32,10 @@
 // microsecond and a read that misses some 30: the scan costs at most about
 // eight times what the misses before it cost, and a desk that keeps
 // missing has it back by a thirtieth of the records.) The image holds the
-// key paths read so far; reads on
-// another path go on as before, and are soon read whole with the others. A
-// busy order desk so reads its tables from memory, while a short run that
-// prices a few lines never reads a table whole.
+// key paths read so far; reads on another path go on as before, and are
+// soon read whole with the others. A busy order desk so reads its tables
+// from memory, while a short run that prices a few lines never reads a
+// table whole.
 //
 // Memory: the entries and images of all files together stay under a limit
 // (default 32 MiB; TARVEL_READ_CACHE_MB); a file whose entries would pass
@@ -167,9 +167,9 @@ class ReadCache {
     // these.
     //
     // Watches the names of folder, whose identity is folderStat (as stat
-    // gave it just now): whether it is watched. A folder found at its path
-    // is another than the one watched is watched anew, and counts as
-    // changed names.
+    // gave it just now): whether it is watched. Where the folder now at
+    // the path is another than the one watched, it is watched anew, and
+    // that counts as changed names.
     bool WatchNames(const std::string& folder, const struct stat& folderStat);
     // The count of name changes taken in so far: a change that came before
     // Poll returned has moved it.

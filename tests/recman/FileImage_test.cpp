@@ -13,9 +13,9 @@
 #include <thread>
 #include <vector>
 
+#include "platform/recman/Arena.h"
 #include "platform/recman/Backend.h"
 #include "platform/recman/Engine.h"
-#include "platform/recman/LargePages.h"
 #include "platform/recman/ReadCache.h"
 #include "platform/recman/RecordPacking.h"
 #include "platform/recman/SqliteSql.h"

@@ -1,4 +1,4 @@
-#include "platform/recman/LargePages.h"
+#include "platform/recman/Arena.h"
 
 #include <sys/mman.h>
 #include <unistd.h>

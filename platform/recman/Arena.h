@@ -9,8 +9,8 @@
 // arrays are carved from it in turn. An array that does not fit comes from
 // operator new as usual (ArenaAllocator), so a wrong guess costs only speed.
 // (Under the address sanitizer every array comes from operator new.)
-#ifndef TARVEL_PLATFORM_RECMAN_LARGEPAGES_H
-#define TARVEL_PLATFORM_RECMAN_LARGEPAGES_H
+#ifndef TARVEL_PLATFORM_RECMAN_ARENA_H
+#define TARVEL_PLATFORM_RECMAN_ARENA_H
 
 #include <cstddef>
 #include <cstdint>
@@ -92,4 +92,4 @@ using ArenaBytes = std::basic_string<char, std::char_traits<char>, ArenaAllocato
 
 }  // namespace recman
 
-#endif  // TARVEL_PLATFORM_RECMAN_LARGEPAGES_H
+#endif  // TARVEL_PLATFORM_RECMAN_ARENA_H

@@ -46,7 +46,8 @@ enum class Seek {
 enum class Step { kFirst, kLast, kNext, kPrevious };
 
 // One record as a scan of the whole file gives it: its position, its image,
-// and its encoded key and sequence number on every key path (by key number).
+// and its encoded key and sequence number on the key paths asked for (by key
+// number; the others may be empty).
 struct ScannedRecord {
     int64_t pos = 0;
     std::string_view data;
@@ -83,11 +84,12 @@ class BackendFile {
     // hold a record any more).
     virtual Status StepTo(Step how, int64_t pos, Row* out) = 0;
     virtual Status Count(uint64_t* count) = 0;
-    // Every record in physical order, as one read of the file sees it:
+    // Every record in physical order, as one read of the file sees it, with
+    // its keys on the paths whose bits are set in paths (bit n: key n):
     // visit gets each in turn (what it is given lasts until it returns) and
     // answers false to end the scan there, which then answers kSuccess.
     // kInvalidOperation where the back end has no such read.
-    virtual Status Scan(const std::function<bool(const ScannedRecord&)>& visit) {
+    virtual Status Scan(uint64_t paths, const std::function<bool(const ScannedRecord&)>& visit) {
         return kInvalidOperation;
     }
 

@@ -101,6 +101,18 @@ struct Cursor {
         hasRecord = hasPhysical = false;
         path = -1;
     }
+    // Back to a new cursor's state (every member above), but for its key's
+    // room, which serves the slot's next user.
+    void Reset() {
+        check = 0;
+        file.reset();
+        cache = nullptr;
+        held.reset();
+        counted = readOnly = false;
+        Forget();
+        key.clear();
+        seq = pos = 0;
+    }
 };
 
 // The open position blocks of a session, by id. An id holds its slot's
@@ -137,10 +149,7 @@ class CursorTable {
     void Remove(uint64_t id) {
         Cursor* cursor = Find(id);
         if (cursor == nullptr) return;
-        Bytes key = std::move(cursor->key);  // its room serves the next user
-        key.clear();
-        *cursor = Cursor();
-        cursor->key = std::move(key);
+        cursor->Reset();
         m_slots[static_cast<uint32_t>(id)].live = false;
         m_free.push_back(static_cast<uint32_t>(id));
         --m_live;

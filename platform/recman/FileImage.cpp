@@ -109,7 +109,7 @@ std::shared_ptr<const FileImage> FileImage::Read(BackendFile& file, uint64_t pat
 
     bool tooBig = false;
     std::string scratch;  // a record's packed image
-    *status = file.Scan([&](const ScannedRecord& scanned) {
+    *status = file.Scan(image->m_pathBits, [&](const ScannedRecord& scanned) {
         ArenaBytes& packed = image->m_records;
         const size_t grown = packed.size() + image->m_keys.size() +
                              (image->m_count + 1) * perRecord + scanned.data.size();

@@ -302,7 +302,9 @@ class PgFile final : public BackendFile {
         return kSuccess;
     }
 
-    Status Scan(const std::function<bool(const ScannedRecord&)>& visit) override {
+    // (Every key is read: the rows come in one stream, whose decoding is not
+    // what a scan of the server waits for.)
+    Status Scan(uint64_t, const std::function<bool(const ScannedRecord&)>& visit) override {
         if (!m_scan) m_scan = m_sql.Scan();
         const size_t keys = m_layout.keys.size();
         ScannedRecord record;

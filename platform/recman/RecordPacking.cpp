@@ -66,20 +66,35 @@ size_t NextRunStart(std::string_view s, size_t i, size_t limit) {
 }  // namespace
 
 void PackRecord(std::string_view record, std::string* out) {
+    // Written through a pointer into room for the longest packed form (a
+    // control byte for every kMaxLiteral bytes, or fewer): a token costs no
+    // check of the string's capacity.
+    const size_t start = out->size();
+    out->resize(start + record.size() + record.size() / kMaxLiteral + 1);
+    char* to = out->data() + start;
+    char* const room = out->data() + out->size();
     size_t i = 0;
     while (i < record.size()) {
         if (RunStartsAt(record, i)) {
             const size_t run = RunAt(record, i, record[i]);
             const unsigned char base = record[i] == ' ' ? kSpaces : kZeros;
-            out->push_back(static_cast<char>(base + run - 1));
+            *to++ = static_cast<char>(base + run - 1);
             i += run;
             continue;
         }
         const size_t end = NextRunStart(record, i + 1, std::min(record.size(), i + kMaxLiteral));
-        out->push_back(static_cast<char>(end - i - 1));
-        out->append(record.substr(i, end - i));
+        *to++ = static_cast<char>(end - i - 1);
+        // A short literal in one 16-byte move where both sides have the
+        // bytes (what it writes past the literal, later tokens overwrite).
+        if (end - i <= 16 && i + 16 <= record.size() && room - to >= 16) {
+            std::memcpy(to, record.data() + i, 16);
+        } else {
+            std::memcpy(to, record.data() + i, end - i);
+        }
+        to += end - i;
         i = end;
     }
+    out->resize(static_cast<size_t>(to - out->data()));
 }
 
 void UnpackRecord(std::string_view packed, size_t size, std::string* out) {

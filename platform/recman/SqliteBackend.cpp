@@ -238,10 +238,18 @@ class SqliteFile final : public BackendFile {
         return kSuccess;
     }
 
-    Status Scan(const std::function<bool(const ScannedRecord&)>& visit) override {
-        if (Status st = Prepare(ScanSql(m_layout), &m_scan); st != kSuccess) return st;
+    Status Scan(uint64_t paths, const std::function<bool(const ScannedRecord&)>& visit) override {
+        // Only the keys asked for are read: a record's other keys cost
+        // their columns' decoding for nothing.
+        if (m_scan && m_scanPaths != paths) m_scan.reset();
+        if (Status st = Prepare(ScanSql(m_layout, paths), &m_scan); st != kSuccess) return st;
+        m_scanPaths = paths;
         Use use(m_scan.get());
         const size_t keys = m_layout.keys.size();
+        std::vector<size_t> read;  // the key numbers the columns hold, in order
+        for (size_t n = 0; n < keys && n < 64; ++n) {
+            if (paths >> n & 1) read.push_back(n);
+        }
         ScannedRecord record;
         record.keys.resize(keys);
         record.seqs.resize(keys);
@@ -251,10 +259,11 @@ class SqliteFile final : public BackendFile {
             if (rc != SQLITE_ROW) return FromSqlite(rc);
             record.pos = sqlite3_column_int64(use.get(), 0);
             record.data = ColumnView(use.get(), 1);
-            for (size_t n = 0; n < keys; ++n) {
-                const int column = static_cast<int>(2 + 2 * n);
+            int column = 2;
+            for (size_t n : read) {
                 record.keys[n] = ColumnView(use.get(), column);
                 record.seqs[n] = sqlite3_column_int64(use.get(), column + 1);
+                column += 2;
             }
             if (!visit(record)) return kSuccess;
         }
@@ -393,6 +402,7 @@ class SqliteFile final : public BackendFile {
     Statement m_step[4];
     Statement m_count;
     Statement m_scan;
+    uint64_t m_scanPaths = 0;  // the key paths m_scan reads
     Statement m_insert;
     Statement m_update;
     Statement m_delete;

@@ -119,10 +119,12 @@ std::string ReadAtSql(const FileLayout& layout, int path) {
            " FROM records WHERE pos = ?1";
 }
 
-std::string ScanSql(const FileLayout& layout) {
+std::string ScanSql(const FileLayout& layout, uint64_t paths) {
     std::string sql = "SELECT pos, data";
-    for (size_t n = 0; n < layout.keys.size(); ++n)
+    for (size_t n = 0; n < layout.keys.size() && n < 64; ++n) {
+        if ((paths >> n & 1) == 0) continue;
         sql += ", " + KeyColumn(n) + ", " + (layout.keys[n].duplicates ? SeqColumn(n) : "0");
+    }
     return sql + " FROM records ORDER BY pos";
 }
 

@@ -33,9 +33,10 @@ std::string UpdateSql(const FileLayout& layout);
 // (columns 3, 4) unless path is -1.
 std::string ReadAtSql(const FileLayout& layout, int path);
 
-// Every record in physical order: pos, data, then for each key n its
-// encoded value and sequence (0 for a unique key).
-std::string ScanSql(const FileLayout& layout);
+// Every record in physical order: pos, data, then for each key n whose bit
+// is set in paths, in key order, its encoded value and sequence (0 for a
+// unique key).
+std::string ScanSql(const FileLayout& layout, uint64_t paths);
 
 // Physical order: ?1 the position to step from (kNext, kPrevious).
 const char* StepSql(Step how);

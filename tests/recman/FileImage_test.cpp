@@ -154,17 +154,27 @@ TEST_F(FileImageTest, AnswersEverySeekAsTheFileDoes) {
     ASSERT_EQ(file->Count(&count), kSuccess);
     // Told the count, an image takes its memory at once; told too few or
     // too many records, it takes more as it goes, or gives back the rest.
+    // An image of one key path reads only that path's keys.
     Status status = kIoError;
     std::shared_ptr<const recman::FileImage> image;
     size_t compared = 0;
-    for (const uint64_t told : {uint64_t{0}, count, count / 3, count * 8}) {
+    const std::pair<uint64_t, uint64_t> reads[] = {{0, ~uint64_t{0}},
+                                                   {count, ~uint64_t{0}},
+                                                   {count / 3, ~uint64_t{0}},
+                                                   {count * 8, ~uint64_t{0}},
+                                                   {count, 0b001},
+                                                   {count, 0b010},
+                                                   {count, 0b100}};
+    for (const auto& [told, paths] : reads) {
         SCOPED_TRACE(told);
-        image = recman::FileImage::Read(*file, ~uint64_t{0}, 1 << 20, &status, told);
+        SCOPED_TRACE(paths);
+        image = recman::FileImage::Read(*file, paths, 1 << 20, &status, told);
         ASSERT_EQ(status, kSuccess);
         ASSERT_TRUE(image);
         EXPECT_EQ(image->Records(), count);
         EXPECT_LT(image->Size(), size_t{1} << 20);
         for (int path = 0; path < 3; ++path) {
+            if ((paths >> path & 1) == 0) continue;
             for (const auto& [key, seq] : places[path]) {
                 for (int how = 0; how < recman::sql::kSeekKinds; ++how) {
                     recman::Row fromFile, fromImage;

@@ -501,11 +501,8 @@ class Engine {
             c.key = row.key;
             c.seq = row.seq;
             const Key& key = layout.keys[static_cast<size_t>(path)];
-            if (r.key != nullptr) {
-                const Bytes value =
-                    ExtractKey(key, reinterpret_cast<const uint8_t*>(row.data.data()));
-                std::memcpy(r.key, value.data(), value.size());
-            }
+            if (r.key != nullptr)
+                ExtractKey(key, reinterpret_cast<const uint8_t*>(row.data.data()), r.key);
         }
         const uint32_t room = r.dataLength();
         if (room < row.data.size()) {
@@ -548,9 +545,14 @@ class Engine {
         if ((byValue && r.key == nullptr) || r.keyRoom() < (r.key ? key.length : 0)) {
             return kKeyBufferTooShort;
         }
-        const Bytes value = byValue ? EncodeKey(key, r.key) : Bytes();
+        // (The session's buffer: a key seldom fits a string's own room.)
+        if (byValue) {
+            EncodeKey(key, r.key, &m_value);
+        } else {
+            m_value.clear();
+        }
         const Row* row = nullptr;
-        const Status st = FindRow(c, path, how, value, 0, &row);
+        const Status st = FindRow(c, path, how, m_value, 0, &row);
         if (st == kKeyNotFound) {
             c.Forget();
             return byValue ? kKeyNotFound : kEndOfFile;
@@ -960,6 +962,7 @@ class Engine {
     };
     std::vector<ReadFile> m_readFiles;  // with a read transaction
     std::string m_cacheKey;             // reused by every cached read
+    Bytes m_value;                      // the key a read by key seeks, reused
     uint64_t m_hits = 0, m_misses = 0;  // of the scope, counted into the cache at its end
     // The change counts of counted files in this read scope: not read yet,
     // read into their caches, or unreadable (their reads go to the store).

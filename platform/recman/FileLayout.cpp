@@ -110,22 +110,31 @@ Status ParseFileDefinition(const uint8_t* data, size_t length, FileLayout* layou
 }
 
 Bytes ExtractKey(const Key& key, const uint8_t* record) {
-    Bytes out;
-    out.reserve(key.length);
-    for (const Segment& s : key.segments) {
-        out.append(reinterpret_cast<const char*>(record + s.offset), s.length);
-    }
+    Bytes out(key.length, '\0');
+    ExtractKey(key, record, reinterpret_cast<uint8_t*>(out.data()));
     return out;
+}
+
+void ExtractKey(const Key& key, const uint8_t* record, uint8_t* out) {
+    for (const Segment& s : key.segments) {
+        std::memcpy(out, record + s.offset, s.length);
+        out += s.length;
+    }
 }
 
 Bytes EncodeKey(const Key& key, const uint8_t* value) {
     Bytes out;
-    out.reserve(key.length);
+    EncodeKey(key, value, &out);
+    return out;
+}
+
+void EncodeKey(const Key& key, const uint8_t* value, Bytes* out) {
+    out->clear();
+    out->reserve(key.length);
     for (const Segment& s : key.segments) {
-        EncodeSegment(s, value, &out);
+        EncodeSegment(s, value, out);
         value += s.length;
     }
-    return out;
 }
 
 Bytes EncodeRecordKey(const Key& key, const uint8_t* record) {

@@ -64,10 +64,14 @@ Status ParseFileDefinition(const uint8_t* data, size_t length, FileLayout* layou
 
 // The caller's form of a key: the record's segment bytes, concatenated.
 Bytes ExtractKey(const Key& key, const uint8_t* record);
+// The same, written to the key.length bytes at out.
+void ExtractKey(const Key& key, const uint8_t* record, uint8_t* out);
 
 // The stored, order-preserving form of a key given in the caller's form
 // (key.length bytes at value).
 Bytes EncodeKey(const Key& key, const uint8_t* value);
+// The same, in place of what *out held (whose room it keeps).
+void EncodeKey(const Key& key, const uint8_t* value, Bytes* out);
 
 // The stored form of the key taken straight from a record.
 Bytes EncodeRecordKey(const Key& key, const uint8_t* record);

@@ -241,18 +241,14 @@ class SqliteFile final : public BackendFile {
     Status Scan(uint64_t paths, const std::function<bool(const ScannedRecord&)>& visit) override {
         // Only the keys asked for are read: a record's other keys cost
         // their columns' decoding for nothing.
+        const std::vector<size_t> read = KeysIn(m_layout, paths);  // the columns', in order
         if (m_scan && m_scanPaths != paths) m_scan.reset();
-        if (Status st = Prepare(ScanSql(m_layout, paths), &m_scan); st != kSuccess) return st;
+        if (Status st = Prepare(ScanSql(m_layout, read), &m_scan); st != kSuccess) return st;
         m_scanPaths = paths;
         Use use(m_scan.get());
-        const size_t keys = m_layout.keys.size();
-        std::vector<size_t> read;  // the key numbers the columns hold, in order
-        for (size_t n = 0; n < keys && n < 64; ++n) {
-            if (paths >> n & 1) read.push_back(n);
-        }
         ScannedRecord record;
-        record.keys.resize(keys);
-        record.seqs.resize(keys);
+        record.keys.resize(m_layout.keys.size());
+        record.seqs.resize(m_layout.keys.size());
         for (;;) {
             const int rc = StepStatement(use.get(), Wait::kReader);
             if (rc == SQLITE_DONE) return kSuccess;

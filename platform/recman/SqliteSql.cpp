@@ -119,12 +119,18 @@ std::string ReadAtSql(const FileLayout& layout, int path) {
            " FROM records WHERE pos = ?1";
 }
 
-std::string ScanSql(const FileLayout& layout, uint64_t paths) {
-    std::string sql = "SELECT pos, data";
+std::vector<size_t> KeysIn(const FileLayout& layout, uint64_t paths) {
+    std::vector<size_t> keys;
     for (size_t n = 0; n < layout.keys.size() && n < 64; ++n) {
-        if ((paths >> n & 1) == 0) continue;
-        sql += ", " + KeyColumn(n) + ", " + (layout.keys[n].duplicates ? SeqColumn(n) : "0");
+        if (paths >> n & 1) keys.push_back(n);
     }
+    return keys;
+}
+
+std::string ScanSql(const FileLayout& layout, const std::vector<size_t>& keys) {
+    std::string sql = "SELECT pos, data";
+    for (size_t n : keys)
+        sql += ", " + KeyColumn(n) + ", " + (layout.keys[n].duplicates ? SeqColumn(n) : "0");
     return sql + " FROM records ORDER BY pos";
 }
 

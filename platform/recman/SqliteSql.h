@@ -7,6 +7,7 @@
 #define TARVEL_PLATFORM_RECMAN_SQLITESQL_H
 
 #include <string>
+#include <vector>
 
 #include "platform/recman/Backend.h"
 #include "platform/recman/FileLayout.h"
@@ -33,10 +34,13 @@ std::string UpdateSql(const FileLayout& layout);
 // (columns 3, 4) unless path is -1.
 std::string ReadAtSql(const FileLayout& layout, int path);
 
-// Every record in physical order: pos, data, then for each key n whose bit
-// is set in paths, in key order, its encoded value and sequence (0 for a
-// unique key).
-std::string ScanSql(const FileLayout& layout, uint64_t paths);
+// The key numbers of layout whose bits are set in paths (bit n: key n), in
+// key order.
+std::vector<size_t> KeysIn(const FileLayout& layout, uint64_t paths);
+
+// Every record in physical order: pos, data, then for each key number of
+// keys, in that order, its encoded value and sequence (0 for a unique key).
+std::string ScanSql(const FileLayout& layout, const std::vector<size_t>& keys);
 
 // Physical order: ?1 the position to step from (kNext, kPrevious).
 const char* StepSql(Step how);

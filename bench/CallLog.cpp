@@ -3,6 +3,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "platform/recman/Engine.h"
 #include "platform/recman/FileLayout.h"
 #include "platform/recman/RecordManager.h"
 
@@ -152,9 +153,14 @@ int Logged(uint16_t op, void* block, void* data, uint32_t* length, void* key, ui
 void CallLog::Start() {
     Clear();
     S().logging = true;
+    // Every open and close through the entry point, to be seen here.
+    recman::AllowParking(false);
 }
 
-void CallLog::Stop() { S().logging = false; }
+void CallLog::Stop() {
+    S().logging = false;
+    recman::AllowParking(true);
+}
 
 void CallLog::MarkUnit() { S().units.push_back(S().calls.size()); }
 

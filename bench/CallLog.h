@@ -7,10 +7,12 @@
 // test more. Logged: reads by key (the key as the caller passed it), get
 // next/previous, steps, inserts and updates (the record image), deletes and
 // the transaction operations, each with the file and the open that made
-// its position block. Opens and closes are not replayed (the reference
-// keeps its connections open): an open marks the block's file, a close is
-// logged so that the reference forgets the block's position. Only blocks
-// opened while logging are known.
+// its position block. While logging, tables park no blocks
+// (recman::AllowParking), so that their opens and closes pass here too.
+// Opens and closes are not replayed (the reference keeps its connections
+// open): an open marks the block's file, a close is logged so that the
+// reference forgets the block's position. Only blocks opened while logging
+// are known.
 #ifndef TARVEL_BENCH_CALLLOG_H
 #define TARVEL_BENCH_CALLLOG_H
 

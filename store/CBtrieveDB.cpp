@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstring>
 
+#include "platform/recman/Engine.h"
 #include "store/RecordManagerCall.h"
 #include "store/StoreFailure.h"
 
@@ -54,6 +55,14 @@ int CBtrieveDB::OpenFile(void* data, uint16_t* length, const char* path, int mod
             return 0;
         }
     }
+    // Every pricing call opens and closes its tables: one closed by an
+    // earlier call is taken back where the record manager can.
+    if ((mode == 0 || mode == -1 || mode == -2) &&
+        recman::ReopenParked(m_posBlock, path, mode == -2)) {
+        m_bOpen = true;
+        m_strPath = path;
+        return 0;
+    }
     PathKey key(path);
     int rc = Call(kOpen, data, length, key.text, mode);
     if (rc == 0) {
@@ -71,7 +80,9 @@ int CBtrieveDB::Open(const char* path) {
 
 int CBtrieveDB::Close() {
     if (!m_bOpen) return recman::kFileNotOpen;
-    int rc = Call(kClose, m_scratch, &m_scratchLength, m_scratch, 0);
+    const int rc = recman::ParkPositionBlock(m_posBlock)
+                       ? 0
+                       : Call(kClose, m_scratch, &m_scratchLength, m_scratch, 0);
     m_bOpen = false;
     m_strPath.Empty();
     return rc;

@@ -11,11 +11,13 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/recman/Backend.h"
 #include "platform/recman/FileLayout.h"
 #include "platform/recman/FolderOf.h"
+#include "platform/recman/ParkedBlocks.h"
 #include "platform/recman/PathWatch.h"
 #include "platform/recman/ReadCache.h"
 #include "platform/recman/RecordManager.h"
@@ -96,6 +98,9 @@ struct Cursor {
     Bytes key;                 // logical position on path: encoded key, seq
     int64_t seq = 0;
     int64_t pos = 0;
+    std::string openedAs;          // the path it was opened by
+    PathWatch::Proof proof;        // that the path named its file, inside a read scope
+    ParkedBlocks::Place parkedAt;  // where it was parked last
 
     void Forget() {
         hasRecord = hasPhysical = false;
@@ -112,6 +117,9 @@ struct Cursor {
         Forget();
         key.clear();
         seq = pos = 0;
+        openedAs.clear();
+        proof = {};
+        parkedAt = {};
     }
 };
 
@@ -178,7 +186,8 @@ class CursorTable {
     size_t m_live = 0;
 };
 
-std::atomic<uint64_t> g_forks{0};  // fork() calls of the process so far
+std::atomic<uint64_t> g_forks{0};   // fork() calls of the process so far
+std::atomic<bool> g_parking{true};  // AllowParking
 
 // The record manager's state for one thread: its position blocks, its open
 // files (one connection each), its read scope and its transaction. Threads
@@ -257,7 +266,8 @@ class Engine {
 
     EngineCounters Counters() {
         return Locked([&] {
-            return EngineCounters{m_cursors.Size(), m_pool.size(), m_filesOpened};
+            return EngineCounters{m_cursors.Size() - m_parked.Count(), m_pool.size(), m_filesOpened,
+                                  m_parked.Count()};
         });
     }
 
@@ -406,6 +416,8 @@ class Engine {
         c.cache = c.held ? c.held->cache.get() : nullptr;
         c.counted = pooled->counted;
         c.readOnly = readOnly;
+        c.openedAs = path;
+        if (m_readScopes > 0) c.proof = m_paths.ProofOf(path, pooled->id);
         std::memset(r.block, 0, kPositionBlockSize);
         std::memcpy(r.block + kIdOffset, &id, sizeof id);
         std::memcpy(r.block + kCheckOffset, &c.check, sizeof c.check);
@@ -472,6 +484,50 @@ class Engine {
         return kSuccess;
     }
 
+  public:
+    // ParkPositionBlock (Engine.h): the block is left as Close leaves it.
+    bool Park(uint8_t* block) {
+        return Locked([&] {
+            Cursor* c = Lookup(block);
+            if (c == nullptr || c->proof.Empty()) return false;
+            uint64_t id = 0;
+            std::memcpy(&id, block + kIdOffset, sizeof id);
+            if (!m_parked.Put(c->openedAs, c->parkedAt, id)) return false;
+            // Closed for every copy of the block too.
+            c->check = Mix(c->check);
+            std::memset(block + kIdOffset, 0, 16);
+            return true;
+        });
+    }
+
+    // ReopenParked (Engine.h): the cursor is left as Open leaves a new one.
+    bool Reopen(uint8_t* block, std::string_view path, bool readOnly) {
+        return Locked([&] {
+            uint64_t id = 0;
+            ParkedBlocks::Place place;
+            if (m_readScopes == 0 || !m_parked.Take(path, &id, &place)) return false;
+            Cursor* c = m_cursors.Find(id);
+            if (c == nullptr) return false;
+            c->parkedAt = place;
+            // Open would find the same file: the path's identity, known
+            // when the cursor was opened, is known still.
+            if (!m_paths.Holds(c->proof)) {
+                m_cursors.Remove(id);
+                return false;
+            }
+            if (Lookup(block) != nullptr) Forget(block);
+            c->Forget();
+            c->key.clear();
+            c->seq = c->pos = 0;
+            c->readOnly = readOnly;
+            std::memset(block, 0, kPositionBlockSize);
+            std::memcpy(block + kIdOffset, &id, sizeof id);
+            std::memcpy(block + kCheckOffset, &c->check, sizeof c->check);
+            return true;
+        });
+    }
+
+  private:
     int Create(const Request& r) {
         std::string path;
         if (Status st = ReadPath(r, &path); st != kSuccess) return st;
@@ -921,6 +977,7 @@ class Engine {
     void CloseEverything() {
         EndReads();
         m_paths.Reset();
+        m_parked.Clear();
         if (m_inTransaction) EndTransaction(false);
         m_cursors.Clear();
         m_pool.clear();
@@ -939,6 +996,7 @@ class Engine {
         for (auto& open : m_readFiles) inherited->push_back(std::move(open.file));
         m_readFiles.clear();
         m_paths.Reset();
+        m_parked.Clear();
         m_cursors.Clear();
         m_pool.clear();
         m_transactionFiles.clear();
@@ -969,6 +1027,7 @@ class Engine {
     enum class Counts { kUnread, kRead, kFailed } m_counts = Counts::kUnread;
     std::shared_ptr<const Row> m_held;  // the last answer from the cache
     PathWatch m_paths;
+    ParkedBlocks m_parked;     // closed by their tables, kept open
     uint64_t m_forksSeen = 0;  // g_forks when this session last checked
     uint64_t m_secret = 0;
     uint64_t m_filesOpened = 0;
@@ -1043,6 +1102,18 @@ EngineCounters Counters() { return Engine::Instance().Counters(); }
 ReadScope::ReadScope() { Engine::Instance().BeginReadScope(); }
 
 ReadScope::~ReadScope() { Engine::Instance().EndReadScope(); }
+
+bool ParkPositionBlock(void* block) {
+    return block != nullptr && g_parking.load(std::memory_order_relaxed) &&
+           Engine::Instance().Park(static_cast<uint8_t*>(block));
+}
+
+bool ReopenParked(void* block, std::string_view path, bool readOnly) {
+    return block != nullptr && !path.empty() && g_parking.load(std::memory_order_relaxed) &&
+           Engine::Instance().Reopen(static_cast<uint8_t*>(block), path, readOnly);
+}
+
+void AllowParking(bool allow) { g_parking.store(allow, std::memory_order_relaxed); }
 
 }  // namespace recman
 

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace recman {
 
@@ -14,7 +15,8 @@ namespace recman {
 struct EngineCounters {
     size_t openPositionBlocks = 0;
     size_t pooledFiles = 0;
-    uint64_t filesOpened = 0;  // connections opened since the process started
+    uint64_t filesOpened = 0;         // connections opened since the process started
+    size_t parkedPositionBlocks = 0;  // closed by their callers, kept open (see below)
 };
 
 EngineCounters Counters();
@@ -38,6 +40,27 @@ class ReadScope {
     ReadScope(const ReadScope&) = delete;
     ReadScope& operator=(const ReadScope&) = delete;
 };
+
+// Closing a table and opening it again in a later pricing call, without
+// the record manager's entry point. ParkPositionBlock closes block as a
+// close does (for its caller the block is closed) but keeps its cursor
+// open, parked under the path it was opened by, when that open was inside
+// a read scope. Inside a read scope, ReopenParked opens block on a cursor
+// parked under path as an open of path in that mode does (normal, or
+// read-only when readOnly): no current record, no position. It does so
+// only while path surely names the cursor's file still, as an open inside
+// a scope looks it up (PathWatch.h); a parked cursor that fails this is
+// closed. Stop and reset close parked cursors with every other. Both return
+// false and change nothing for their caller outside those cases, for a
+// block or path the calling thread's session does not know, or when too
+// many blocks are parked: the caller then closes or opens through the
+// entry point.
+bool ParkPositionBlock(void* block);
+bool ReopenParked(void* block, std::string_view path, bool readOnly);
+// Whether blocks are parked and taken back (from the start they are). Off,
+// every open and close of every thread goes through the entry point, as a
+// log of its calls needs.
+void AllowParking(bool allow);
 
 }  // namespace recman
 

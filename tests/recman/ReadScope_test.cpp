@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <string>
 
 #include "platform/recman/Engine.h"
@@ -98,12 +99,54 @@ TEST_P(ReadScopeTest, StopEndsTheScopesReads) {
     EXPECT_EQ(again.Get(kGetEqual, 0, Key(2)).status, kSuccess);
 }
 
+// A table closed in a scope is parked, and its next open in a later scope
+// takes the block back: as a new open, seeing what is committed now.
+TEST_P(ReadScopeTest, ATableClosedInAScopeIsTakenBackAsANewOpen) {
+    auto parked = [] { return recman::Counters().parkedPositionBlocks; };
+    const size_t open = recman::Counters().openPositionBlocks;
+    const size_t parks = postgres() ? 0 : 1;  // a server's tables are looked up at every open
+    Block copy;
+    {
+        recman::ReadScope scope;
+        TableBlock t;
+        ASSERT_EQ(t.Open(path), kSuccess);
+        ASSERT_EQ(t.Get(kGetEqual, 0, Key(1)).status, kSuccess);
+        std::memcpy(copy.pb, t.pb, sizeof copy.pb);
+        ASSERT_EQ(t.Close(), kSuccess);
+        EXPECT_EQ(parked(), parks);
+        EXPECT_EQ(recman::Counters().openPositionBlocks, open);
+        EXPECT_EQ(copy.Get(kGetEqual, 0, Key(1)).status, kFileNotOpen) << "closed for copies too";
+    }
+    InsertElsewhere(2);
+    {
+        TableBlock outside;  // outside a scope a table opens through the entry point
+        ASSERT_EQ(outside.Open(path), kSuccess);
+        EXPECT_EQ(parked(), parks);
+        ASSERT_EQ(outside.Block::Close(), kSuccess);
+    }
+    for (int round = 0; round < 2; ++round) {
+        recman::ReadScope scope;
+        TableBlock t;
+        ASSERT_EQ(t.Open(path), kSuccess);
+        EXPECT_EQ(parked(), 0u);
+        Block fresh;
+        ASSERT_EQ(fresh.Open(path), kSuccess);
+        EXPECT_EQ(t.Get(kGetNext, 0).status, fresh.Get(kGetNext, 0).status) << "no position";
+        EXPECT_EQ(t.Position(), fresh.Position()) << "no current record";
+        EXPECT_EQ(t.Get(kGetEqual, 0, Key(2)).status, kSuccess);
+        ASSERT_EQ(fresh.Close(), kSuccess);
+    }
+    EXPECT_EQ(parked(), parks);
+    ASSERT_EQ(Global(kReset), kSuccess);
+    EXPECT_EQ(parked(), 0u) << "reset closes parked blocks too";
+}
+
 // Opening a path again in a later scope finds the file now at the path,
 // though scopes look a path up again only when its folder has changed.
 TEST_P(ReadScopeTest, ALaterScopeOpensTheFileNowAtThePath) {
     {
         recman::ReadScope scope;
-        Block b;
+        TableBlock b;
         ASSERT_EQ(b.Open(path), kSuccess);
         ASSERT_EQ(b.Get(kGetEqual, 0, Key(1)).status, kSuccess);
     }
@@ -116,14 +159,14 @@ TEST_P(ReadScopeTest, ALaterScopeOpensTheFileNowAtThePath) {
     ASSERT_EQ(ExitCode(child), 0);
     {
         recman::ReadScope scope;
-        Block b;
+        TableBlock b;
         ASSERT_EQ(b.Open(path), kSuccess);
         EXPECT_EQ(b.Get(kGetEqual, 0, Key(1)).status, kKeyNotFound);
         EXPECT_EQ(b.Get(kGetEqual, 0, Key(7)).status, kSuccess);
     }
     ASSERT_EQ(Create(path, kDefinition), kSuccess);
     recman::ReadScope scope;
-    Block b;
+    TableBlock b;
     ASSERT_EQ(b.Open(path), kSuccess);
     EXPECT_EQ(b.Count(), 0u);
 }
@@ -147,7 +190,7 @@ TEST_P(ReadScopeTest, AFolderReplacedAtItsPathIsWatchedAnew) {
     };
     auto readInScope = [&]() {
         recman::ReadScope scope;
-        Block b;
+        TableBlock b;
         return b.Open(file) == kSuccess ? b.Get(kGetEqual, 0, Key(1)).record : "";
     };
     makeSite("0001old.");
@@ -171,7 +214,7 @@ TEST_P(ReadScopeTest, ChangesToAFileOpenedByARelativeNameAreSeen) {
     ASSERT_EQ(::chdir(folder().path().c_str()), 0);
     auto readInScope = [&]() {
         recman::ReadScope scope;
-        Block b;
+        TableBlock b;
         return b.Open("ITEM.DB") == kSuccess ? b.Get(kGetEqual, 0, Key(1)).record : "";
     };
     ASSERT_EQ(readInScope(), NumberedRecord(1));
@@ -196,14 +239,14 @@ TEST_P(ReadScopeTest, ARelativePathFollowsTheCurrentFolder) {
     ASSERT_EQ(Create(other + "/ITEM.DB", kDefinition), kSuccess);
     {
         recman::ReadScope scope;
-        Block b;
+        TableBlock b;
         ASSERT_EQ(b.Open("ITEM.DB"), kSuccess);
         EXPECT_EQ(b.Count(), 1u);
     }
     ASSERT_EQ(::chdir(other.c_str()), 0);
     {
         recman::ReadScope scope;
-        Block b;
+        TableBlock b;
         ASSERT_EQ(b.Open("ITEM.DB"), kSuccess);
         EXPECT_EQ(b.Count(), 0u);
     }

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/recman/Engine.h"
 #include "platform/recman/RecordManager.h"
 #include "tests/support/TestFolder.h"
 
@@ -168,6 +169,22 @@ class Block {
 
   private:
     char m_key[255] = {};
+};
+
+// A block opened and closed as the table classes open and close theirs: a
+// block closed is parked where it may be (inside a read scope), and an open
+// in a later scope takes it back where it may. Closed when it goes.
+class TableBlock : public Block {
+  public:
+    TableBlock() = default;
+    TableBlock(const TableBlock&) = delete;
+    TableBlock& operator=(const TableBlock&) = delete;
+    ~TableBlock() { Close(); }
+
+    int Open(const std::string& path) {
+        return recman::ReopenParked(pb, path, false) ? kSuccess : Block::Open(path);
+    }
+    int Close() { return recman::ParkPositionBlock(pb) ? kSuccess : Block::Close(); }
 };
 
 // A one-way signal between processes.

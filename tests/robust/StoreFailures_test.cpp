@@ -1,7 +1,8 @@
 // Store failures never turn into prices. This program is linked with
 // --wrap=RecordManager: every record manager call passes through the wrapper
-// below, which notes the tables a call reads and can answer every read of
-// one table with a chosen status instead of the store.
+// below (tables park no blocks here, so their opens do too), which notes the
+// tables a call reads and can answer every read of one table with a chosen
+// status instead of the store.
 //
 // On the sample data set, on SQLite files and on a PostgreSQL store, each
 // export call (every sample order line through DefaultPrice, the single
@@ -27,6 +28,7 @@
 #include <vector>
 
 #include "fuzz/PricingHarness.h"
+#include "platform/recman/Engine.h"
 #include "platform/recman/RecordManager.h"
 #include "store/StoreFailure.h"
 #include "store/TableRegistry.h"
@@ -173,11 +175,17 @@ class StoreFailures : public ::testing::TestWithParam<Store> {
     void SetUp() override {
         if (GetParam() == Store::kPostgres && !TestFolder::PostgresAvailable())
             GTEST_SKIP() << "no PostgreSQL server reachable through TARVEL_TEST_PG";
+        // Every open through the wrapper, which learns the blocks' files
+        // there: no table taken back without it.
+        recman::AllowParking(false);
         m_folder = std::make_unique<TestFolder>("UTC", GetParam());
         fuzz::pricing_calls::Prepare(TARVEL_SOURCE_DIR);
         for (const tool::OrderLine& line : tarvel_test::SampleOrderLines()) AddCalls(line);
     }
-    void TearDown() override { g_injection = Injection{}; }
+    void TearDown() override {
+        g_injection = Injection{};
+        recman::AllowParking(true);
+    }
 
     // Every export call on one sample line.
     void AddCalls(const tool::OrderLine& line) {

@@ -106,17 +106,21 @@ struct Cursor {
         hasRecord = hasPhysical = false;
         path = -1;
     }
-    // Back to a new cursor's state (every member above), but for its key's
-    // room, which serves the slot's next user.
+    // No current record and no position, as a newly opened cursor has.
+    void ClearPosition() {
+        Forget();
+        key.clear();
+        seq = pos = 0;
+    }
+    // Back to a new cursor's state (every member above), but for the room
+    // of its key and path, which serves the slot's next user.
     void Reset() {
         check = 0;
         file.reset();
         cache = nullptr;
         held.reset();
         counted = readOnly = false;
-        Forget();
-        key.clear();
-        seq = pos = 0;
+        ClearPosition();
         openedAs.clear();
         proof = {};
         parkedAt = {};
@@ -516,9 +520,7 @@ class Engine {
                 return false;
             }
             if (Lookup(block) != nullptr) Forget(block);
-            c->Forget();
-            c->key.clear();
-            c->seq = c->pos = 0;
+            c->ClearPosition();
             c->readOnly = readOnly;
             std::memset(block, 0, kPositionBlockSize);
             std::memcpy(block + kIdOffset, &id, sizeof id);

@@ -57,8 +57,7 @@ int CBtrieveDB::OpenFile(void* data, uint16_t* length, const char* path, int mod
     }
     // Every pricing call opens and closes its tables: one closed by an
     // earlier call is taken back where the record manager can.
-    if ((mode == 0 || mode == -1 || mode == -2) &&
-        recman::ReopenParked(m_posBlock, path, mode == -2)) {
+    if (recman::ReopenParked(m_posBlock, path, static_cast<int8_t>(mode))) {
         m_bOpen = true;
         m_strPath = path;
         return 0;

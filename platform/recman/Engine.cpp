@@ -348,20 +348,38 @@ class Engine {
 
     Cursor* Lookup(const uint8_t* block) {
         if (block == nullptr) return nullptr;
-        uint64_t id = 0;
         uint64_t check = 0;
-        std::memcpy(&id, block + kIdOffset, sizeof id);
         std::memcpy(&check, block + kCheckOffset, sizeof check);
-        Cursor* cursor = m_cursors.Find(id);
+        Cursor* cursor = m_cursors.Find(IdOf(block));
         if (cursor == nullptr || cursor->check != check) return nullptr;
         return cursor;
     }
 
     void Forget(uint8_t* block) {
+        m_cursors.Remove(IdOf(block));
+        Unstamp(block);
+    }
+
+    // A block as an open leaves it, naming cursor id with its check value.
+    static void Stamp(uint8_t* block, uint64_t id, uint64_t check) {
+        std::memset(block, 0, kPositionBlockSize);
+        std::memcpy(block + kIdOffset, &id, sizeof id);
+        std::memcpy(block + kCheckOffset, &check, sizeof check);
+    }
+    // A block as a close leaves it: naming no cursor.
+    static void Unstamp(uint8_t* block) { std::memset(block + kIdOffset, 0, 16); }
+    static uint64_t IdOf(const uint8_t* block) {
         uint64_t id = 0;
         std::memcpy(&id, block + kIdOffset, sizeof id);
-        m_cursors.Remove(id);
-        std::memset(block + kIdOffset, 0, 16);
+        return id;
+    }
+
+    // Whether an open's mode (its key number) opens read-only; false for a
+    // mode that is none: 0 normal, -1 accelerated (the same here), -2 read-only.
+    static bool OpenMode(int8_t mode, bool* readOnly) {
+        if (mode != 0 && mode != -1 && mode != -2) return false;
+        *readOnly = mode == -2;
+        return true;
     }
 
     using CursorOp = int (Engine::*)(const Request&, Cursor&);
@@ -395,16 +413,7 @@ class Engine {
     int Open(const Request& r) {
         if (r.block == nullptr) return kFileNotOpen;
         bool readOnly = false;
-        switch (r.keyNumber) {
-            case 0:   // normal
-            case -1:  // accelerated: the same here
-                break;
-            case -2:
-                readOnly = true;
-                break;
-            default:
-                return kInvalidOperation;
-        }
+        if (!OpenMode(r.keyNumber, &readOnly)) return kInvalidOperation;
         std::string path;
         if (Status st = ReadPath(r, &path); st != kSuccess) return st;
 
@@ -422,9 +431,7 @@ class Engine {
         c.readOnly = readOnly;
         c.openedAs = path;
         if (m_readScopes > 0) c.proof = m_paths.ProofOf(path, pooled->id);
-        std::memset(r.block, 0, kPositionBlockSize);
-        std::memcpy(r.block + kIdOffset, &id, sizeof id);
-        std::memcpy(r.block + kCheckOffset, &c.check, sizeof c.check);
+        Stamp(r.block, id, c.check);
         return kSuccess;
     }
 
@@ -494,18 +501,18 @@ class Engine {
         return Locked([&] {
             Cursor* c = Lookup(block);
             if (c == nullptr || c->proof.Empty()) return false;
-            uint64_t id = 0;
-            std::memcpy(&id, block + kIdOffset, sizeof id);
-            if (!m_parked.Put(c->openedAs, c->parkedAt, id)) return false;
+            if (!m_parked.Put(c->openedAs, c->parkedAt, IdOf(block))) return false;
             // Closed for every copy of the block too.
             c->check = Mix(c->check);
-            std::memset(block + kIdOffset, 0, 16);
+            Unstamp(block);
             return true;
         });
     }
 
     // ReopenParked (Engine.h): the cursor is left as Open leaves a new one.
-    bool Reopen(uint8_t* block, std::string_view path, bool readOnly) {
+    bool Reopen(uint8_t* block, std::string_view path, int8_t mode) {
+        bool readOnly = false;
+        if (!OpenMode(mode, &readOnly)) return false;
         return Locked([&] {
             uint64_t id = 0;
             ParkedBlocks::Place place;
@@ -522,9 +529,7 @@ class Engine {
             if (Lookup(block) != nullptr) Forget(block);
             c->ClearPosition();
             c->readOnly = readOnly;
-            std::memset(block, 0, kPositionBlockSize);
-            std::memcpy(block + kIdOffset, &id, sizeof id);
-            std::memcpy(block + kCheckOffset, &c->check, sizeof c->check);
+            Stamp(block, id, c->check);
             return true;
         });
     }
@@ -1110,9 +1115,9 @@ bool ParkPositionBlock(void* block) {
            Engine::Instance().Park(static_cast<uint8_t*>(block));
 }
 
-bool ReopenParked(void* block, std::string_view path, bool readOnly) {
+bool ReopenParked(void* block, std::string_view path, int8_t mode) {
     return block != nullptr && !path.empty() && g_parking.load(std::memory_order_relaxed) &&
-           Engine::Instance().Reopen(static_cast<uint8_t*>(block), path, readOnly);
+           Engine::Instance().Reopen(static_cast<uint8_t*>(block), path, mode);
 }
 
 void AllowParking(bool allow) { g_parking.store(allow, std::memory_order_relaxed); }

@@ -46,8 +46,8 @@ class ReadScope {
 // close does (for its caller the block is closed) but keeps its cursor
 // open, parked under the path it was opened by, when that open was inside
 // a read scope. Inside a read scope, ReopenParked opens block on a cursor
-// parked under path as an open of path in that mode does (normal, or
-// read-only when readOnly): no current record, no position. It does so
+// parked under path as an open of path in that mode (the open's key
+// number) does: no current record, no position. It does so
 // only while path surely names the cursor's file still, as an open inside
 // a scope looks it up (PathWatch.h); a parked cursor that fails this is
 // closed. Stop and reset close parked cursors with every other. Both return
@@ -56,7 +56,7 @@ class ReadScope {
 // many blocks are parked: the caller then closes or opens through the
 // entry point.
 bool ParkPositionBlock(void* block);
-bool ReopenParked(void* block, std::string_view path, bool readOnly);
+bool ReopenParked(void* block, std::string_view path, int8_t mode);
 // Whether blocks are parked and taken back (from the start they are). Off,
 // every open and close of every thread goes through the entry point, as a
 // log of its calls needs.

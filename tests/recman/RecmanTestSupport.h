@@ -182,7 +182,7 @@ class TableBlock : public Block {
     ~TableBlock() { Close(); }
 
     int Open(const std::string& path) {
-        return recman::ReopenParked(pb, path, false) ? kSuccess : Block::Open(path);
+        return recman::ReopenParked(pb, path, 0) ? kSuccess : Block::Open(path);
     }
     int Close() { return recman::ParkPositionBlock(pb) ? kSuccess : Block::Close(); }
 };

@@ -57,13 +57,11 @@ int CBtrieveDB::OpenFile(void* data, uint16_t* length, const char* path, int mod
     }
     // Every pricing call opens and closes its tables: one closed by an
     // earlier call is taken back where the record manager can.
-    if (recman::ReopenParked(m_posBlock, path, static_cast<int8_t>(mode))) {
-        m_bOpen = true;
-        m_strPath = path;
-        return 0;
+    int rc = 0;
+    if (!recman::ReopenParked(m_posBlock, path, static_cast<int8_t>(mode))) {
+        PathKey key(path);
+        rc = Call(kOpen, data, length, key.text, mode);
     }
-    PathKey key(path);
-    int rc = Call(kOpen, data, length, key.text, mode);
     if (rc == 0) {
         m_bOpen = true;
         m_strPath = path;
